@@ -1,0 +1,33 @@
+# make run: install, build, open the game.  make test: install, build, run every test.
+JOBS ?= $(shell nproc)
+WERROR ?= 0
+CMAKE_FLAGS := -DTH_WERROR=$(if $(filter 1 ON on true,$(WERROR)),ON,OFF)
+
+.PHONY: deps build run test test-sanitize bench validate clean
+
+deps:
+	scripts/install-deps
+
+build: deps
+	cmake --preset release $(CMAKE_FLAGS) >/dev/null
+	cmake --build --preset release -j $(JOBS)
+
+run: build
+	build/release/tinyhavoc $(ARGS)
+
+test: build
+	xvfb-run -a -s "-screen 0 1280x720x24" ctest --preset release -j $(JOBS)
+
+test-sanitize: deps
+	cmake --preset sanitize $(CMAKE_FLAGS) >/dev/null
+	cmake --build --preset sanitize -j $(JOBS)
+	ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s "-screen 0 1280x720x24" ctest --preset sanitize -j $(JOBS)
+
+bench: build
+	build/release/bench/tinyhavoc_bench --json build/bench.json
+
+validate: build
+	build/release/tinyhavoc --validate-assets
+
+clean:
+	rm -rf build

@@ -1,0 +1,43 @@
+#include "engine/core/Behaviour.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+
+namespace engine {
+
+Behaviour::~Behaviour() = default;
+
+void Behaviour::setEnabled(bool enabled) {
+    if (enabled_ == enabled) return;
+    enabled_ = enabled;
+    gameObject().world().enabledChanged(*this);
+}
+
+bool Behaviour::isActiveAndEnabled() const { return enabled_ && gameObject().activeInHierarchy() && !isPendingDestroy(); }
+
+RoutineHandle Behaviour::startRoutine(Routine routine) {
+    if (!gameObject().activeInHierarchy()) {
+        Log::error("Routine not started: the object '" + gameObject().name() + "' is inactive");
+        return {};
+    }
+    return gameObject().world().scheduler().start(*this, std::move(routine));
+}
+
+void Behaviour::stopRoutine(RoutineHandle handle) { gameObject().world().scheduler().stop(handle); }
+void Behaviour::stopAllRoutines() { gameObject().world().scheduler().stopAll(*this); }
+bool Behaviour::isRoutineRunning(RoutineHandle handle) const {
+    return gameObject().world().scheduler().isRunning(handle);
+}
+
+void Behaviour::invokeCall(std::string key, std::function<void()> call, double seconds, double repeat) {
+    if (!gameObject().activeInHierarchy()) return; // an inactive object's delayed calls never run
+    gameObject().world().scheduler().invoke(*this, std::move(key), std::move(call), seconds, repeat);
+}
+void Behaviour::cancelInvokeKey(const std::string& key) { gameObject().world().scheduler().cancelInvoke(*this, key); }
+void Behaviour::cancelInvoke() { gameObject().world().scheduler().cancelAllInvokes(*this); }
+bool Behaviour::isInvokingKey(const std::string& key) const {
+    return gameObject().world().scheduler().isInvoking(*this, key);
+}
+
+} // namespace engine

@@ -1,0 +1,197 @@
+#include "engine/core/RoutineScheduler.h"
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Time.h"
+
+#include <algorithm>
+
+namespace engine {
+namespace {
+// Tolerance on timed waits: frame times summed in floating point land a hair short of round values.
+constexpr double kTimeEpsilon = 1e-5;
+} // namespace
+
+RoutineScheduler::~RoutineScheduler() { clear(); }
+
+RoutineHandle RoutineScheduler::start(Behaviour& owner, Routine routine) {
+    if (!routine.valid()) return {};
+    auto entry = std::make_unique<RoutineEntry>();
+    entry->id = ++lastId_;
+    entry->owner = &owner;
+    entry->ownerAlive = owner.lifetimeToken();
+    Routine::Handle h = routine.release();
+    h.promise().entry = entry.get();
+    entry->stack.push_back(h);
+    RoutineEntry& e = *entry;
+    entries_.push_back(std::move(entry));
+    resume(e);
+    if (e.finished) return {};
+    return RoutineHandle(e.id);
+}
+
+void RoutineScheduler::resume(RoutineEntry& e) {
+    if (e.stack.empty() || e.finished) return;
+    e.wait = WaitKind::None;
+    e.condition = nullptr;
+    e.running = true;
+    ++depth_;
+    e.stack.back().resume();
+    --depth_;
+    e.running = false;
+    if (e.stopRequested && !e.finished) destroyFrames(e);
+}
+
+void RoutineScheduler::beginWait(RoutineEntry& e, WaitKind kind, double seconds) {
+    e.wait = kind;
+    e.waitSeconds = seconds;
+    e.waitStart = kind == WaitKind::Realtime ? Time::unscaledTime() : Time::time();
+    e.waitFrame = Time::frameCount();
+    e.waitPass = pass_;
+}
+
+// Frames go from the innermost out, so each frame's locals die before those of its caller.
+void RoutineScheduler::destroyFrames(RoutineEntry& e) {
+    if (e.running) {
+        e.stopRequested = true; // stopped from inside itself: ends at its next wait
+        return;
+    }
+    auto stack = std::move(e.stack);
+    e.stack.clear();
+    e.finished = true;
+    for (auto it = stack.rbegin(); it != stack.rend(); ++it) it->destroy();
+}
+
+RoutineEntry* RoutineScheduler::find(uint64_t id) const {
+    for (auto& e : entries_)
+        if (e->id == id) return e.get();
+    return nullptr;
+}
+
+void RoutineScheduler::stop(RoutineHandle handle) {
+    if (RoutineEntry* e = find(handle.id())) destroyFrames(*e);
+}
+
+void RoutineScheduler::stopAll(const Behaviour& owner) {
+    for (size_t i = 0; i < entries_.size(); ++i)
+        if (entries_[i]->owner == &owner && !entries_[i]->finished) destroyFrames(*entries_[i]);
+}
+
+bool RoutineScheduler::isRunning(RoutineHandle handle) const {
+    RoutineEntry* e = find(handle.id());
+    return e && !e->finished && !e->stopRequested;
+}
+
+size_t RoutineScheduler::runningCount() const {
+    return static_cast<size_t>(std::count_if(entries_.begin(), entries_.end(),
+                                             [](const auto& e) { return !e->finished; }));
+}
+
+bool RoutineScheduler::isDue(const RoutineEntry& e, WaitKind phase) const {
+    if (e.finished || e.running || e.waitPass == pass_) return false; // never in the pass that began it
+    switch (e.wait) {
+    case WaitKind::Scaled:
+        return phase == WaitKind::NextFrame && Time::frameCount() > e.waitFrame &&
+               Time::time() - e.waitStart + kTimeEpsilon >= e.waitSeconds;
+    case WaitKind::Realtime:
+        return phase == WaitKind::NextFrame && Time::frameCount() > e.waitFrame &&
+               Time::unscaledTime() - e.waitStart + kTimeEpsilon >= e.waitSeconds;
+    case WaitKind::NextFrame: return phase == WaitKind::NextFrame && Time::frameCount() > e.waitFrame;
+    case WaitKind::Condition:
+        return phase == WaitKind::NextFrame && Time::frameCount() > e.waitFrame && e.condition && e.condition();
+    case WaitKind::Routine: {
+        if (phase != WaitKind::NextFrame) return false;
+        RoutineEntry* other = find(e.waitFor);
+        return !other || other->finished;
+    }
+    case WaitKind::EndOfFrame: return phase == WaitKind::EndOfFrame;
+    case WaitKind::FixedStep: return phase == WaitKind::FixedStep;
+    case WaitKind::None: return false;
+    }
+    return false;
+}
+
+void RoutineScheduler::runFrameStep() {
+    ++pass_;
+    const size_t count = entries_.size();
+    for (size_t i = 0; i < count && i < entries_.size(); ++i) {
+        RoutineEntry& e = *entries_[i];
+        if (e.ownerAlive.expired()) {
+            destroyFrames(e);
+            continue;
+        }
+        if (isDue(e, WaitKind::NextFrame)) resume(e);
+    }
+
+    const int64_t frame = Time::frameCount();
+    const size_t calls = invocations_.size();
+    for (size_t i = 0; i < calls; ++i) {
+        Invocation& inv = invocations_[i];
+        if (inv.cancelled || inv.ownerAlive.expired()) {
+            inv.cancelled = true;
+            continue;
+        }
+        if (frame <= inv.startFrame || Time::time() + kTimeEpsilon < inv.due) continue;
+        auto call = inv.call; // the vector may grow during the call
+        if (inv.repeat > 0.0) {
+            inv.due += inv.repeat;
+        } else {
+            inv.cancelled = true;
+        }
+        call();
+    }
+    sweep();
+}
+
+void RoutineScheduler::runFixedStep() {
+    ++pass_;
+    const size_t count = entries_.size();
+    for (size_t i = 0; i < count; ++i)
+        if (isDue(*entries_[i], WaitKind::FixedStep)) resume(*entries_[i]);
+}
+
+void RoutineScheduler::runEndOfFrame() {
+    ++pass_;
+    const size_t count = entries_.size();
+    for (size_t i = 0; i < count; ++i)
+        if (isDue(*entries_[i], WaitKind::EndOfFrame)) resume(*entries_[i]);
+    sweep();
+}
+
+void RoutineScheduler::sweep() {
+    if (depth_ > 0) return;
+    std::erase_if(entries_, [](const auto& e) { return e->finished; });
+    std::erase_if(invocations_, [](const Invocation& inv) { return inv.cancelled; });
+}
+
+void RoutineScheduler::invoke(Behaviour& owner, std::string key, std::function<void()> call, double delay,
+                              double repeat) {
+    invocations_.push_back(Invocation{&owner, owner.lifetimeToken(), std::move(key), std::move(call),
+                                      Time::time() + std::max(0.0, delay), repeat, Time::frameCount()});
+}
+
+void RoutineScheduler::cancelInvoke(const Behaviour& owner, const std::string& key) {
+    for (auto& inv : invocations_)
+        if (inv.owner == &owner && inv.key == key) inv.cancelled = true;
+}
+
+void RoutineScheduler::cancelAllInvokes(const Behaviour& owner) {
+    for (auto& inv : invocations_)
+        if (inv.owner == &owner) inv.cancelled = true;
+}
+
+bool RoutineScheduler::isInvoking(const Behaviour& owner, const std::string& key) const {
+    for (const auto& inv : invocations_)
+        if (!inv.cancelled && inv.owner == &owner && inv.key == key) return true;
+    return false;
+}
+
+void RoutineScheduler::clear() {
+    for (auto& e : entries_) {
+        e->running = false;
+        destroyFrames(*e);
+    }
+    entries_.clear();
+    invocations_.clear();
+}
+
+} // namespace engine
