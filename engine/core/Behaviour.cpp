@@ -1,5 +1,6 @@
 #include "engine/core/Behaviour.h"
 
+#include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -7,6 +8,10 @@
 namespace engine {
 
 Behaviour::~Behaviour() = default;
+
+void Behaviour::visitFields(FieldVisitor& visitor) {
+    visitor.property<bool>("enabled", [this] { return enabled_; }, [this](bool on) { setEnabled(on); });
+}
 
 void Behaviour::setEnabled(bool enabled) {
     if (enabled_ == enabled) return;

@@ -25,6 +25,8 @@ public:
     void setEnabled(bool enabled);
     bool isActiveAndEnabled() const;
     bool hasStarted() const { return started_; }
+    /// Lists "enabled"; derived behaviours call this first and then list their own fields.
+    void visitFields(FieldVisitor& visitor) override;
 
     virtual void onEnable() {}
     /// Before the first Update; every Awake of a scene load runs before any Start.

@@ -1,0 +1,120 @@
+#include "engine/core/Fields.h"
+
+#include "engine/core/World.h"
+
+#include <glm/gtc/quaternion.hpp>
+#include <set>
+
+namespace engine {
+namespace detail {
+
+[[noreturn]] void throwShape(const char* expected, const Json& got) {
+    throw DataError(std::string("expected ") + expected + ", got " + std::string(got.type_name()));
+}
+
+namespace {
+
+class SavingVisitor : public FieldVisitor {
+public:
+    SavingVisitor(ReferenceContext& refs) : refs_(refs) {}
+    void visit(const char* name, void* field, const FieldCodec& codec) override { out[name] = codec.save(field, refs_); }
+    Json out = Json::object();
+
+private:
+    ReferenceContext& refs_;
+};
+
+class LoadingVisitor : public FieldVisitor {
+public:
+    LoadingVisitor(const Json& in, ReferenceContext& refs) : in_(in), refs_(refs) {}
+    void visit(const char* name, void* field, const FieldCodec& codec) override {
+        seen_.insert(name);
+        auto it = in_.find(name);
+        if (it == in_.end()) return;
+        try {
+            codec.load(field, *it, refs_);
+        } catch (DataError& e) {
+            e.path = "/" + std::string(name) + e.path;
+            throw;
+        }
+    }
+    bool writes() const override { return true; }
+    void checkUnknown() const {
+        for (auto it = in_.begin(); it != in_.end(); ++it)
+            if (!seen_.count(it.key())) throw DataError("unknown field \"" + it.key() + "\"", "/" + it.key());
+    }
+
+private:
+    const Json& in_;
+    ReferenceContext& refs_;
+    std::set<std::string, std::less<>> seen_;
+};
+
+} // namespace
+
+Json saveRecord(void* record, void (*visitFields)(void*, FieldVisitor&), ReferenceContext& refs) {
+    SavingVisitor v(refs);
+    visitFields(record, v);
+    return v.out;
+}
+
+void loadRecord(void* record, void (*visitFields)(void*, FieldVisitor&), const Json& value, ReferenceContext& refs) {
+    if (!value.is_object()) throwShape("an object", value);
+    LoadingVisitor v(value, refs);
+    visitFields(record, v);
+    v.checkUnknown();
+}
+
+} // namespace detail
+
+Json FieldTraits<glm::quat>::save(const glm::quat& q, ReferenceContext&) {
+    glm::vec3 e = glm::degrees(glm::eulerAngles(q));
+    return Json::array({e.x, e.y, e.z});
+}
+
+void FieldTraits<glm::quat>::load(glm::quat& q, const Json& j, ReferenceContext&) {
+    if (!j.is_array() || (j.size() != 3 && j.size() != 4))
+        detail::throwShape("Euler degrees [x, y, z] or a quaternion [x, y, z, w]", j);
+    for (const auto& n : j)
+        if (!n.is_number()) detail::throwShape("a number", n);
+    if (j.size() == 3)
+        q = glm::quat(glm::radians(glm::vec3(j[0].get<float>(), j[1].get<float>(), j[2].get<float>())));
+    else
+        q = glm::normalize(glm::quat(j[3].get<float>(), j[0].get<float>(), j[1].get<float>(), j[2].get<float>()));
+}
+
+namespace {
+void visitComponent(void* c, FieldVisitor& v) { static_cast<Component*>(c)->visitFields(v); }
+
+class ListingVisitor : public FieldVisitor {
+public:
+    void visit(const char* name, void*, const FieldCodec& codec) override { out.emplace_back(name, codec.typeName()); }
+    std::vector<std::pair<std::string, std::string>> out;
+};
+} // namespace
+
+Json saveFields(Component& component, ReferenceContext& refs) {
+    return detail::saveRecord(&component, &visitComponent, refs);
+}
+
+void loadFields(Component& component, const Json& fields, ReferenceContext& refs) {
+    detail::loadRecord(&component, &visitComponent, fields, refs);
+}
+
+std::vector<std::pair<std::string, std::string>> listFields(Component& component) {
+    ListingVisitor v;
+    component.visitFields(v);
+    return v.out;
+}
+
+GameObject* WorldReferences::resolveObject(const Json& value) {
+    if (!value.is_string()) detail::throwShape("an object path", value);
+    World* w = World::currentOrNull();
+    GameObject* o = w ? w->find(value.get<std::string>(), true) : nullptr;
+    if (!o) throw DataError("no object named \"" + value.get<std::string>() + "\"");
+    return o;
+}
+
+Json WorldReferences::describeObject(const GameObject& object) { return object.path(); }
+
+} // namespace engine

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "engine/core/Event.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class World;
+
+/// A scene loading in the background. progress() climbs to 0.9 while the file is read and its objects
+/// are built; with allowSceneActivation false it stays at 0.9; once allowed, the scene replaces the
+/// current one at the end of a frame, progress() reads 1 and isDone() true.
+class AsyncLoad {
+public:
+    float progress() const { return progress_; }
+    bool isDone() const { return done_; }
+    bool allowSceneActivation = true;
+    int buildIndex() const { return buildIndex_; }
+    bool failed() const { return failed_; }
+
+private:
+    friend class SceneManager;
+    float progress_ = 0.0f;
+    bool done_ = false;
+    bool failed_ = false;
+    int buildIndex_ = -1;
+};
+
+/// Scenes by build index (assets/build.json: {"scenes": ["scenes/splash.json", …]}). Switching a scene
+/// destroys every object of the old one except those moved to the persistent scene, then builds and
+/// wakes the new one.
+class SceneManager {
+public:
+    static SceneManager& instance();
+
+    /// Reads the build list under Assets::root; false (and a logged error) when it is missing or bad.
+    bool loadBuildList();
+    int sceneCount() const { return static_cast<int>(scenes_.size()); }
+    /// The scene file of `index`, or empty for an index past the list.
+    std::string scenePath(int index) const;
+    int activeSceneIndex() const { return active_; }
+
+    /// Replaces the current scene now (start-up, scenarios). False on a bad index or file (logged;
+    /// the current scene stays).
+    bool loadSceneNow(int index);
+    /// Replaces the current scene at the end of this frame.
+    void loadScene(int index);
+    /// Starts a background load. Each call starts its own load; when more than one is held at 0.9,
+    /// the first to be allowed activates and the others are dropped.
+    std::shared_ptr<AsyncLoad> loadSceneAsync(int index);
+
+    /// Raised after a scene has been woken, with its build index.
+    Event<int> sceneLoaded;
+
+    /// Called by the frame loop once per frame (after step 8) to move background loads along.
+    void update(World& world);
+    /// Forget loads and the active index (tests).
+    void reset();
+    /// Headless runs wait for file reads instead of polling, so frames are reproducible.
+    void setDeterministic(bool deterministic) { deterministic_ = deterministic; }
+
+private:
+    struct Pending;
+    std::vector<std::string> scenes_;
+    std::vector<std::shared_ptr<Pending>> pending_;
+    int active_ = -1;
+    bool deterministic_ = false;
+};
+
+} // namespace engine

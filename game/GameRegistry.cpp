@@ -1,0 +1,34 @@
+#include "game/GameRegistry.h"
+
+#include "engine/scene/ComponentRegistry.h"
+#include "game/GameSCripts/AppController.h"
+#include "game/GameSCripts/Loading.h"
+#include "game/GameSCripts/Splash.h"
+#include "game/GameSCripts/Mainmenu/PlayerSelManager.h"
+
+void registerGameComponents() {
+    auto& r = engine::ComponentRegistry::instance();
+    if (r.find("AppController")) return; // once per process
+
+    r.add<AppController>("AppController")
+        .staticField("SelectedEnvironment", &AppController::SelectedEnvironment)
+        .staticField("SelectedLevelId", &AppController::SelectedLevelId)
+        .staticField("SelectedChapter", &AppController::SelectedChapter)
+        .staticField("ischarunlock", &AppController::ischarunlock)
+        .staticField("selectedweapon", &AppController::selectedweapon)
+        .staticField("selectedcharacter", &AppController::selectedcharacter)
+        .staticField("selectedchar", &AppController::selectedchar)
+        .staticField("selectedMap", &AppController::selectedMap)
+        .staticField("mode", &AppController::mode)
+        .staticField("selectedlevel", &AppController::selectedlevel)
+        .staticField("_mainMenuScene", &AppController::_mainMenuScene)
+        .staticField("_characterSelectionScene", &AppController::_characterSelectionScene)
+        .staticField("isgamestarted", &AppController::isgamestarted);
+
+    r.add<Loading>("Loading").method("LoadScene", &Loading::LoadScene);
+    r.add<Splash>("Splash");
+
+    r.add<PlayerSelManager>("PlayerSelManager")
+        .staticField("SelectedPlayerNum", &PlayerSelManager::SelectedPlayerNum)
+        .staticField("AdsToWatchNum", &PlayerSelManager::AdsToWatchNum);
+}
