@@ -22,6 +22,8 @@ World::~World() {
     // Roots go in reverse order so that late-created objects (which may refer to earlier ones) go first.
     while (!roots_.empty()) destroyNow(*roots_.back());
     objects_.clear();
+    systems_.clear();
+    ownedSystems_.clear(); // after the objects: their components unregister from systems as they go
     if (g_current == this) g_current = nullptr;
 }
 

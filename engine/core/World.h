@@ -5,8 +5,10 @@
 #include "engine/core/WorldSystem.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string_view>
+#include <typeindex>
 #include <vector>
 
 namespace engine {
@@ -92,6 +94,22 @@ public:
 
     void addSystem(WorldSystem* system);
     void removeSystem(WorldSystem* system);
+    /// The World's own instance of system T (constructed from World& on first use, registered, and
+    /// destroyed after every object when the World goes): physics, navigation, animators, ….
+    template <class T> T& system() {
+        auto it = ownedSystems_.find(typeid(T));
+        if (it != ownedSystems_.end()) return static_cast<T&>(*it->second);
+        auto owned = std::make_unique<T>(*this);
+        T& ref = *owned;
+        addSystem(owned.get());
+        ownedSystems_.emplace(std::type_index(typeid(T)), std::move(owned));
+        return ref;
+    }
+    /// System T if it exists already, else nullptr.
+    template <class T> T* findSystem() const {
+        auto it = ownedSystems_.find(typeid(T));
+        return it == ownedSystems_.end() ? nullptr : static_cast<T*>(it->second.get());
+    }
     RoutineScheduler& scheduler() { return scheduler_; }
 
     // Called by GameObject, Component and Behaviour; not for game code.
@@ -127,6 +145,7 @@ private:
     std::vector<DelayedDestroy> delayedDestroys_;
     std::vector<std::function<void()>> endOfFrameActions_;
     std::vector<WorldSystem*> systems_;
+    std::map<std::type_index, std::unique_ptr<WorldSystem>> ownedSystems_;
     RoutineScheduler scheduler_;
     double fixedAccumulator_ = 0.0;
     int activeScene_ = 0;
