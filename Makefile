@@ -23,8 +23,9 @@ test-sanitize: deps
 	cmake --build --preset sanitize -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s "-screen 0 1280x720x24" ctest --preset sanitize -j $(JOBS)
 
+# make bench BENCH_ARGS="--quick" (or --filter frame/) for a shorter run.
 bench: build
-	build/release/bench/tinyhavoc_bench --json build/bench.json
+	build/release/bench/tinyhavoc_bench --json build/bench.json $(BENCH_ARGS)
 
 validate: build
 	build/release/tinyhavoc --validate-assets

@@ -115,6 +115,7 @@ private:
     bool activeInHierarchy_ = false;
     bool dormant_ = false;
     bool pendingDestroy_ = false;
+    bool removed_ = false; // destroyed; freed when the World next compacts its list
     Transform transform_{*this};
     std::vector<std::unique_ptr<Component>> components_;
 };

@@ -4,6 +4,8 @@
 
 namespace engine {
 
+class World;
+
 /// A weak reference to an engine-owned object (a GameObject or a Component). It reads as empty once
 /// its target has been destroyed, so game code can keep one across frames and ask "still alive?".
 template <class T> class Handle {
@@ -51,6 +53,7 @@ public:
     std::weak_ptr<const void> lifetimeToken() const { return token_; }
 
 protected:
+    friend class World; // a destroyed object's handles read empty at once, before its memory is freed
     /// Ends every handle to this object now, before the memory itself goes.
     void expireHandles() { token_.reset(); }
 

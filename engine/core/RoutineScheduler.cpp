@@ -23,6 +23,8 @@ RoutineHandle RoutineScheduler::start(Behaviour& owner, Routine routine) {
     h.promise().entry = entry.get();
     entry->stack.push_back(h);
     RoutineEntry& e = *entry;
+    byId_[e.id] = &e;
+    byOwner_[&owner].push_back(&e);
     entries_.push_back(std::move(entry));
     resume(e);
     if (e.finished) return {};
@@ -31,6 +33,7 @@ RoutineHandle RoutineScheduler::start(Behaviour& owner, Routine routine) {
 
 void RoutineScheduler::resume(RoutineEntry& e) {
     if (e.stack.empty() || e.finished) return;
+    countWait(e.wait, -1);
     e.wait = WaitKind::None;
     e.condition = nullptr;
     e.running = true;
@@ -39,10 +42,22 @@ void RoutineScheduler::resume(RoutineEntry& e) {
     --depth_;
     e.running = false;
     if (e.stopRequested && !e.finished) destroyFrames(e);
+    if (e.finished) {
+        countWait(e.wait, -1);
+        e.wait = WaitKind::None;
+        needsSweep_ = true;
+    }
+}
+
+void RoutineScheduler::countWait(WaitKind kind, int delta) {
+    if (kind == WaitKind::EndOfFrame) waitingEndOfFrame_ += delta;
+    if (kind == WaitKind::FixedStep) waitingFixedStep_ += delta;
 }
 
 void RoutineScheduler::beginWait(RoutineEntry& e, WaitKind kind, double seconds) {
+    countWait(e.wait, -1);
     e.wait = kind;
+    countWait(kind, +1);
     e.waitSeconds = seconds;
     e.waitStart = kind == WaitKind::Realtime ? Time::unscaledTime() : Time::time();
     e.waitFrame = Time::frameCount();
@@ -58,13 +73,15 @@ void RoutineScheduler::destroyFrames(RoutineEntry& e) {
     auto stack = std::move(e.stack);
     e.stack.clear();
     e.finished = true;
+    countWait(e.wait, -1);
+    e.wait = WaitKind::None;
+    needsSweep_ = true;
     for (auto it = stack.rbegin(); it != stack.rend(); ++it) it->destroy();
 }
 
 RoutineEntry* RoutineScheduler::find(uint64_t id) const {
-    for (auto& e : entries_)
-        if (e->id == id) return e.get();
-    return nullptr;
+    auto it = byId_.find(id);
+    return it == byId_.end() ? nullptr : it->second;
 }
 
 void RoutineScheduler::stop(RoutineHandle handle) {
@@ -72,8 +89,11 @@ void RoutineScheduler::stop(RoutineHandle handle) {
 }
 
 void RoutineScheduler::stopAll(const Behaviour& owner) {
-    for (size_t i = 0; i < entries_.size(); ++i)
-        if (entries_[i]->owner == &owner && !entries_[i]->finished) destroyFrames(*entries_[i]);
+    auto it = byOwner_.find(&owner);
+    if (it == byOwner_.end()) return;
+    auto owned = it->second; // a frame's destructor may start or stop routines
+    for (RoutineEntry* e : owned)
+        if (!e->finished) destroyFrames(*e);
 }
 
 bool RoutineScheduler::isRunning(RoutineHandle handle) const {
@@ -128,6 +148,7 @@ void RoutineScheduler::runFrameStep() {
         Invocation& inv = invocations_[i];
         if (inv.cancelled || inv.ownerAlive.expired()) {
             inv.cancelled = true;
+            needsSweep_ = true;
             continue;
         }
         if (frame <= inv.startFrame || Time::time() + kTimeEpsilon < inv.due) continue;
@@ -136,6 +157,7 @@ void RoutineScheduler::runFrameStep() {
             inv.due += inv.repeat;
         } else {
             inv.cancelled = true;
+            needsSweep_ = true;
         }
         call();
     }
@@ -143,6 +165,7 @@ void RoutineScheduler::runFrameStep() {
 }
 
 void RoutineScheduler::runFixedStep() {
+    if (waitingFixedStep_ <= 0) return;
     ++pass_;
     const size_t count = entries_.size();
     for (size_t i = 0; i < count; ++i)
@@ -150,6 +173,10 @@ void RoutineScheduler::runFixedStep() {
 }
 
 void RoutineScheduler::runEndOfFrame() {
+    if (waitingEndOfFrame_ <= 0) {
+        sweep();
+        return;
+    }
     ++pass_;
     const size_t count = entries_.size();
     for (size_t i = 0; i < count; ++i)
@@ -158,8 +185,17 @@ void RoutineScheduler::runEndOfFrame() {
 }
 
 void RoutineScheduler::sweep() {
-    if (depth_ > 0) return;
+    if (depth_ > 0 || !needsSweep_) return;
+    needsSweep_ = false;
+    for (auto it = byOwner_.begin(); it != byOwner_.end();) {
+        std::erase_if(it->second, [](const RoutineEntry* e) { return e->finished; });
+        it = it->second.empty() ? byOwner_.erase(it) : std::next(it);
+    }
+    for (const auto& e : entries_)
+        if (e->finished) byId_.erase(e->id);
     std::erase_if(entries_, [](const auto& e) { return e->finished; });
+    for (const auto& inv : invocations_)
+        if (inv.cancelled && --invocationsByOwner_[inv.owner] <= 0) invocationsByOwner_.erase(inv.owner);
     std::erase_if(invocations_, [](const Invocation& inv) { return inv.cancelled; });
 }
 
@@ -167,16 +203,25 @@ void RoutineScheduler::invoke(Behaviour& owner, std::string key, std::function<v
                               double repeat) {
     invocations_.push_back(Invocation{&owner, owner.lifetimeToken(), std::move(key), std::move(call),
                                       Time::time() + std::max(0.0, delay), repeat, Time::frameCount()});
+    ++invocationsByOwner_[&owner];
 }
 
 void RoutineScheduler::cancelInvoke(const Behaviour& owner, const std::string& key) {
+    if (!invocationsByOwner_.count(&owner)) return;
     for (auto& inv : invocations_)
-        if (inv.owner == &owner && inv.key == key) inv.cancelled = true;
+        if (inv.owner == &owner && inv.key == key && !inv.cancelled) {
+            inv.cancelled = true;
+            needsSweep_ = true;
+        }
 }
 
 void RoutineScheduler::cancelAllInvokes(const Behaviour& owner) {
+    if (!invocationsByOwner_.count(&owner)) return;
     for (auto& inv : invocations_)
-        if (inv.owner == &owner) inv.cancelled = true;
+        if (inv.owner == &owner && !inv.cancelled) {
+            inv.cancelled = true;
+            needsSweep_ = true;
+        }
 }
 
 bool RoutineScheduler::isInvoking(const Behaviour& owner, const std::string& key) const {
@@ -191,7 +236,11 @@ void RoutineScheduler::clear() {
         destroyFrames(*e);
     }
     entries_.clear();
+    byId_.clear();
+    byOwner_.clear();
     invocations_.clear();
+    invocationsByOwner_.clear();
+    waitingEndOfFrame_ = waitingFixedStep_ = 0;
 }
 
 } // namespace engine

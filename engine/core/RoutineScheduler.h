@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -76,10 +77,19 @@ private:
     bool isDue(const RoutineEntry& entry, WaitKind phase) const;
     void destroyFrames(RoutineEntry& entry);
     void sweep();
+    void countWait(WaitKind kind, int delta);
     RoutineEntry* find(uint64_t id) const;
 
     std::vector<std::unique_ptr<RoutineEntry>> entries_;
+    std::unordered_map<uint64_t, RoutineEntry*> byId_;
+    // Per-owner look-ups keep stopping and cancelling at one owner's own entries, so destroying a
+    // scene of thousands of behaviours stays linear.
+    std::unordered_map<const Behaviour*, std::vector<RoutineEntry*>> byOwner_;
+    std::unordered_map<const Behaviour*, int> invocationsByOwner_;
     std::vector<Invocation> invocations_;
+    int waitingEndOfFrame_ = 0; // phases with nobody waiting skip their scan
+    int waitingFixedStep_ = 0;
+    bool needsSweep_ = false;
     uint64_t lastId_ = 0;
     uint64_t pass_ = 1;
     int depth_ = 0;

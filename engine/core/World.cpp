@@ -20,7 +20,9 @@ World::~World() {
     tearingDown_ = true;
     scheduler_.clear();
     // Roots go in reverse order so that late-created objects (which may refer to earlier ones) go first.
-    while (!roots_.empty()) destroyNow(*roots_.back());
+    for (size_t i = roots_.size(); i-- > 0;)
+        if (!roots_[i]->removed_) destroyNow(*roots_[i]);
+    compactObjects();
     objects_.clear();
     systems_.clear();
     ownedSystems_.clear(); // after the objects: their components unregister from systems as they go
@@ -198,7 +200,9 @@ void World::destroy(Component* component) {
 }
 
 void World::destroyImmediate(GameObject* object) {
-    if (object) destroyNow(*object);
+    if (!object || object->removed_) return;
+    destroyNow(*object);
+    compactObjects();
 }
 
 void World::dontDestroyOnLoad(GameObject* object) {
@@ -217,12 +221,14 @@ void World::dontDestroyOnLoad(GameObject* object) {
 void World::destroyScene(int scene) {
     std::vector<GameObject*> doomed;
     for (auto* r : roots_)
-        if (r->scene_ == scene) doomed.push_back(r);
+        if (r->scene_ == scene && !r->removed_) doomed.push_back(r);
     for (auto* r : doomed) destroyNow(*r);
+    compactObjects();
 }
 
 // Runs OnDisable/OnDestroy for the subtree (children first) and frees it.
 void World::destroyNow(GameObject& object) {
+    if (object.removed_) return;
     auto children = object.transform_.children_;
     for (auto it = children.rbegin(); it != children.rend(); ++it) destroyNow((*it)->gameObject());
     object.pendingDestroy_ = true;
@@ -237,14 +243,22 @@ void World::destroyNow(GameObject& object) {
     }
     object.activeInHierarchy_ = false;
     for (auto* s : systems_) s->objectDestroyed(object);
-    if (object.transform_.parent_)
-        object.transform_.detachFromParent();
-    else
-        removeFromRoots(object);
     // Children that a callback attached meanwhile go too.
     while (!object.transform_.children_.empty()) destroyNow(object.transform_.children_.back()->gameObject());
-    auto it = std::find_if(objects_.begin(), objects_.end(), [&](const auto& p) { return p.get() == &object; });
-    if (it != objects_.end()) objects_.erase(it);
+    if (object.transform_.parent_) object.transform_.detachFromParent();
+    // Handles read empty from here; the memory goes at the next compaction (one pass for a whole
+    // scene instead of a search per object).
+    object.expireHandles();
+    for (auto& c : object.components_) c->expireHandles();
+    object.removed_ = true;
+    ++removedCount_;
+}
+
+void World::compactObjects() {
+    if (removedCount_ == 0) return;
+    std::erase_if(roots_, [](const GameObject* o) { return o->removed_; });
+    std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->removed_; });
+    removedCount_ = 0;
 }
 
 void World::destroyComponentNow(Component& c) {
@@ -279,6 +293,7 @@ void World::processDestroys() {
         for (auto& h : objects)
             if (GameObject* o = h.get()) destroyNow(*o);
     }
+    compactObjects();
 }
 
 template <class F> void World::forEachLiveBehaviour(F&& call) {
@@ -286,7 +301,7 @@ template <class F> void World::forEachLiveBehaviour(F&& call) {
     const size_t count = objects_.size();
     for (size_t i = 0; i < count; ++i) {
         GameObject& o = *objects_[i];
-        if (!o.activeInHierarchy_ || o.pendingDestroy_) continue;
+        if (!o.activeInHierarchy_ || o.pendingDestroy_ || o.removed_) continue;
         for (size_t k = 0; k < o.components_.size(); ++k) {
             Component& c = *o.components_[k];
             if (!c.isBehaviour_ || !c.live_ || c.pendingDestroy_) continue;

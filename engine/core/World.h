@@ -132,6 +132,7 @@ private:
     void destroyNow(GameObject& object);
     void destroyComponentNow(Component& component);
     void removeFromRoots(GameObject& object);
+    void compactObjects();
 
     std::vector<std::unique_ptr<GameObject>> objects_; // creation order: the update order
     std::vector<GameObject*> roots_;
@@ -150,6 +151,7 @@ private:
     double fixedAccumulator_ = 0.0;
     int activeScene_ = 0;
     int lastId_ = 0;
+    size_t removedCount_ = 0;
     bool tearingDown_ = false;
 };
 

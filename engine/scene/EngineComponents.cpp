@@ -1,5 +1,6 @@
 #include "engine/scene/EngineComponents.h"
 
+#include "engine/animation/RegisterAnimation.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -13,6 +14,7 @@ void registerEngineComponents() {
     r.add<Image>("Image").method("SetFillAmount", &Image::setFillAmount);
     r.add<Text>("Text");
     r.add<Button>("Button").method("Click", &Button::click);
+    registerAnimationComponents();
 }
 
 } // namespace engine

@@ -9,6 +9,7 @@
 
 namespace engine {
 
+class GameObject;
 class World;
 
 /// A scene loading in the background. progress() climbs to 0.9 while the file is read and its objects
@@ -44,13 +45,15 @@ public:
     std::string scenePath(int index) const;
     int activeSceneIndex() const { return active_; }
 
-    /// Replaces the current scene now (start-up, scenarios). False on a bad index or file (logged;
-    /// the current scene stays).
+    /// Replaces the current scene of the current World now (start-up, scenarios). False on a bad index
+    /// or an unreadable file (logged; the current scene stays). The build list is read on first use.
     bool loadSceneNow(int index);
     /// Replaces the current scene at the end of this frame.
     void loadScene(int index);
-    /// Starts a background load. Each call starts its own load; when more than one is held at 0.9,
-    /// the first to be allowed activates and the others are dropped.
+    /// Starts a background load. Each call starts its own load and all of them progress; the first one
+    /// to be built with activation allowed replaces the scene, and every other pending load is dropped
+    /// then (its half-built objects destroyed, failed() and isDone() true), because the scene it was
+    /// meant to replace is gone. A bad index gives a load that has failed already.
     std::shared_ptr<AsyncLoad> loadSceneAsync(int index);
 
     /// Raised after a scene has been woken, with its build index.
@@ -58,17 +61,29 @@ public:
 
     /// Called by the frame loop once per frame (after step 8) to move background loads along.
     void update(World& world);
-    /// Forget loads and the active index (tests).
+    /// Drops every pending load and forgets the build list and the active index (tests).
     void reset();
     /// Headless runs wait for file reads instead of polling, so frames are reproducible.
     void setDeterministic(bool deterministic) { deterministic_ = deterministic; }
+    /// How many objects a background load builds (or fills in) per update().
+    void setObjectsPerUpdate(size_t count) { objectsPerUpdate_ = count > 0 ? count : 1; }
+    static constexpr size_t kObjectsPerUpdate = 250;
 
 private:
     struct Pending;
+    bool checkIndex(int index);
+    bool switchNow(World& world, int index);
+    void activate(World& world, const std::shared_ptr<Pending>& winner);
+    void drop(const std::shared_ptr<Pending>& load);
+    std::vector<GameObject*> pendingRoots() const;
+
     std::vector<std::string> scenes_;
+    bool buildListRead_ = false;
     std::vector<std::shared_ptr<Pending>> pending_;
+    std::vector<std::shared_ptr<Pending>> abandoned_; // dropped while their file was still being read
     int active_ = -1;
     bool deterministic_ = false;
+    size_t objectsPerUpdate_ = kObjectsPerUpdate;
 };
 
 } // namespace engine

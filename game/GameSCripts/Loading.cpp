@@ -20,10 +20,14 @@ void Loading::LoadScene(int sceneNum) {
                   std::to_string(sceneNum) + " ignored");
         return;
     }
+    if (!gameObject().activeInHierarchy()) {
+        Log::error("Loading: the loading screen is inactive; scene " + std::to_string(sceneNum) + " not loaded");
+        return;
+    }
     if (loadingPanel) loadingPanel->setActive(true);
     _isLoading = true;
     _targetScene = sceneNum;
-    if (!startRoutine(LoadRoutine(sceneNum)).valid() && !gameObject().activeInHierarchy()) _isLoading = false;
+    startRoutine(LoadRoutine(sceneNum));
 }
 
 Routine Loading::LoadRoutine(int sceneNum) {

@@ -21,6 +21,8 @@ public:
     /// load runs is ignored: the first press wins, so two loads never race to replace the scene.
     void LoadScene(int sceneNum);
     bool isLoading() const { return _isLoading; }
+    /// The background load in progress, or null before it starts.
+    const std::shared_ptr<engine::AsyncLoad>& operation() const { return _operation; }
 
     void awake() override;
     void visitFields(engine::FieldVisitor& v) override;

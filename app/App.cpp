@@ -1,0 +1,127 @@
+#include "app/App.h"
+
+#include "app/HeadlessLoop.h"
+#include "app/ScenarioRunner.h"
+#include "app/WindowLoop.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/platform/DataDirectory.h"
+#include "engine/platform/LocalDateTime.h"
+#include "engine/platform/PrefsStore.h"
+#include "engine/scene/AssetValidator.h"
+#include "engine/scene/EngineComponents.h"
+#include "engine/scene/SceneFile.h"
+#include "engine/scene/SceneManager.h"
+#include "game/GameRegistry.h"
+#include "game/GameSCripts/AppController.h"
+#include "game/GameSCripts/Mainmenu/PlayerSelManager.h"
+
+
+#include <chrono>
+#include <cmath>
+#include <iostream>
+
+namespace app {
+namespace {
+
+// Headless runs are reproducible unless --seed says otherwise.
+constexpr uint64_t kHeadlessSeed = 20240601;
+
+uint64_t chooseSeed(const Options& o) {
+    if (o.seed) return *o.seed;
+    if (o.headless) return kHeadlessSeed;
+    return static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+}
+
+int session(const Options& o) {
+    engine::registerEngineComponents();
+    registerGameComponents();
+    if (o.validateAssets) return engine::AssetValidator::validateAll(std::cout) == 0 ? 0 : 1;
+
+    auto& scenes = engine::SceneManager::instance();
+    if (!scenes.loadBuildList()) return 1; // logged with the reason
+    scenes.setDeterministic(o.headless);
+
+    if (o.map) AppController::SelectedEnvironment = *o.map;
+    if (o.level) AppController::SelectedLevelId = *o.level;
+    if (o.player) PlayerSelManager::SelectedPlayerNum = *o.player;
+    if (o.bot) engine::Log::info("bot: not available yet");
+    if (!o.audioOut.empty()) engine::Log::info("audio-out: not available yet; " + o.audioOut.string() + " is not written");
+
+    GameLoop loop;
+    if (o.fakeNow) {
+        // Checked by the parser; starts now and runs with unscaled game time.
+        const double base = engine::Time::unscaledTime();
+        const auto start = *engine::LocalDateTime::parseFakeNowArgument(*o.fakeNow);
+        engine::LocalDateTime::setFakeNow(start, [base] { return engine::Time::unscaledTime() - base; });
+        engine::Log::info("The clock starts at " + start.format());
+    }
+    const int status = o.headless ? runHeadless(loop, o) : runWindow(loop, o);
+    // Background loads refer to the World; drop them before it goes.
+    scenes.reset();
+    return status;
+}
+
+} // namespace
+
+int runScenario(GameLoop& loop, const Options& options) {
+    ScenarioRunner runner(loop, options.frameTime, std::cout, std::cerr);
+    return runner.runFile(options.scenario);
+}
+
+bool loadStartScene(const Options& options) {
+    const int index = options.startScene();
+    if (engine::SceneManager::instance().loadSceneNow(index)) return true;
+    std::cerr << "tinyhavoc: scene " << index << " could not be loaded (see the log)\n";
+    return false;
+}
+
+int64_t frameBudget(const Options& options, double frameTime) {
+    int64_t budget = -1;
+    if (options.frames) budget = *options.frames;
+    if (options.seconds) {
+        const int64_t bySeconds = std::llround(*options.seconds / frameTime);
+        budget = budget < 0 ? bySeconds : std::min(budget, bySeconds);
+    }
+    return budget;
+}
+
+int runApp(int argc, char** argv) {
+    const ParseResult parsed = parseCommandLine(argc, argv);
+    if (!parsed.ok()) {
+        std::cerr << "tinyhavoc: " << parsed.error << '\n';
+        return 2;
+    }
+    const Options& o = parsed.options;
+    if (o.help) {
+        std::cout << usageText();
+        return 0;
+    }
+    if (!o.assets.empty()) {
+        if (!std::filesystem::is_directory(o.assets)) {
+            std::cerr << "tinyhavoc: --assets: no folder " << o.assets << '\n';
+            return 2;
+        }
+        engine::Assets::setRoot(o.assets);
+    }
+    if (o.verbose) engine::Log::setStderrLevel(engine::LogLevel::Debug);
+
+    engine::DataDirectory::set(o.dataDir);
+    engine::Log::openFile(o.dataDir / "tinyhavoc.log");
+    auto& prefs = engine::PrefsStore::instance();
+    prefs.open(o.dataDir / "prefs.db");
+    const uint64_t seed = chooseSeed(o);
+    engine::Random::seed(seed);
+    engine::Log::info(std::string("Tiny Havoc starting") + (o.headless ? " headless" : "") + ", seed " +
+                      std::to_string(seed) + ", data in " + o.dataDir.string());
+
+    const int status = session(o);
+
+    prefs.flush();
+    engine::Log::info("Tiny Havoc exiting with status " + std::to_string(status));
+    engine::Log::openFile({});
+    return status;
+}
+
+} // namespace app

@@ -1,0 +1,39 @@
+#include "app/HeadlessLoop.h"
+
+#include "app/App.h"
+#include "engine/core/Log.h"
+
+#include <csignal>
+
+namespace app {
+namespace {
+
+volatile std::sig_atomic_t g_stop = 0;
+
+extern "C" void onStopSignal(int) { g_stop = 1; }
+
+} // namespace
+
+int runHeadless(GameLoop& loop, const Options& options) {
+    if (!options.scenario.empty()) return runScenario(loop, options);
+    if (!loadStartScene(options)) return 1;
+
+    // Without a limit the run ends on Ctrl-C or a kill; stop cleanly so the prefs are flushed.
+    g_stop = 0;
+    auto previousInt = std::signal(SIGINT, onStopSignal);
+    auto previousTerm = std::signal(SIGTERM, onStopSignal);
+    const float dt = static_cast<float>(options.frameTime);
+    const int64_t budget = frameBudget(options, options.frameTime);
+    for (int64_t n = 0; (budget < 0 || n < budget) && !loop.quitRequested(); ++n) {
+        if (g_stop) {
+            engine::Log::info("Stopping on a signal");
+            break;
+        }
+        loop.frame(dt);
+    }
+    std::signal(SIGINT, previousInt);
+    std::signal(SIGTERM, previousTerm);
+    return 0;
+}
+
+} // namespace app
