@@ -161,3 +161,34 @@ TEST_F(WorldTest, ReparentingKeepsWorldPose) {
 }
 
 } // namespace
+
+#include "engine/core/SurvivingSingleton.h"
+
+namespace {
+
+class Manager : public engine::SurvivingSingleton<Manager> {
+public:
+    int starts = 0;
+    void start() override { ++starts; }
+};
+
+TEST(SurvivingSingletonTest, FirstSurvivesSceneChangesAndLaterCopiesRemoveThemselves) {
+    World world;
+    Manager* first = world.createObject("Audio")->addComponent<Manager>();
+    world.createObject("Level");
+    world.frame(0.01f);
+    EXPECT_EQ(Manager::instance(), first);
+
+    world.destroyScene(world.activeScene()); // the next scene replaces this one...
+    world.setActiveScene(1);
+    Manager* second = world.createObject("Audio")->addComponent<Manager>(); // ...and brings its own copy
+    EXPECT_TRUE(second->isDuplicate());
+    world.frame(0.01f);
+    EXPECT_EQ(Manager::instance(), first);
+    EXPECT_EQ(first->starts, 1);
+    EXPECT_EQ(world.findObjectsOfType<Manager>().size(), 1u);
+    EXPECT_EQ(world.find("Level"), nullptr);
+    EXPECT_EQ(first->gameObject().scene(), World::kPersistentScene);
+}
+
+} // namespace
