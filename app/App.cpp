@@ -3,6 +3,7 @@
 #include "app/HeadlessLoop.h"
 #include "app/ScenarioRunner.h"
 #include "app/WindowLoop.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -47,7 +48,11 @@ int session(const Options& o) {
     if (o.level) AppController::SelectedLevelId = *o.level;
     if (o.player) PlayerSelManager::SelectedPlayerNum = *o.player;
     if (o.bot) engine::Log::info("bot: not available yet");
-    if (!o.audioOut.empty()) engine::Log::info("audio-out: not available yet; " + o.audioOut.string() + " is not written");
+    // Headless runs have no sound device; --audio-out mixes everything into a file instead.
+    if (!o.audioOut.empty())
+        engine::AudioSystem::configure(engine::AudioSystem::Backend::Wave, o.audioOut.string());
+    else if (o.headless)
+        engine::AudioSystem::configure(engine::AudioSystem::Backend::Null);
 
     GameLoop loop;
     if (o.fakeNow) {

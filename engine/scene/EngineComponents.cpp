@@ -1,6 +1,7 @@
 #include "engine/scene/EngineComponents.h"
 
 #include "engine/animation/RegisterAnimation.h"
+#include "engine/audio/RegisterAudio.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -15,6 +16,7 @@ void registerEngineComponents() {
     r.add<Text>("Text");
     r.add<Button>("Button").method("Click", &Button::click);
     registerAnimationComponents();
+    registerAudioComponents();
 }
 
 } // namespace engine
