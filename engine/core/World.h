@@ -54,6 +54,8 @@ public:
     /// Destroys every root object of `scene` now (scene switches happen at step 8).
     void destroyScene(int scene);
     int activeScene() const { return activeScene_; }
+    /// True while the World itself is going (its destructor runs OnDestroy everywhere).
+    bool isTearingDown() const { return tearingDown_; }
     void setActiveScene(int scene) { activeScene_ = scene; }
 
     /// Root objects in hierarchy order.

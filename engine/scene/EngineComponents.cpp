@@ -2,6 +2,8 @@
 
 #include "engine/animation/RegisterAnimation.h"
 #include "engine/audio/RegisterAudio.h"
+#include "engine/navigation/RegisterNavigation.h"
+#include "engine/physics/RegisterPhysics.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -17,6 +19,8 @@ void registerEngineComponents() {
     r.add<Button>("Button").method("Click", &Button::click);
     registerAnimationComponents();
     registerAudioComponents();
+    registerPhysicsComponents();
+    registerNavigationComponents();
 }
 
 } // namespace engine
