@@ -810,6 +810,10 @@ void PhysicsWorld::removeCollider(Collider& c) {
     m.colliders.erase(cs->id);
 }
 
-void PhysicsWorld::colliderDestroyed(Collider& c) { impl_->flushExits(&c); }
+void PhysicsWorld::colliderDestroyed(Collider& c) {
+    // When the whole World goes, nobody is left to care about leaving a trigger.
+    if (c.gameObject().world().isTearingDown()) return;
+    impl_->flushExits(&c);
+}
 
 } // namespace engine
