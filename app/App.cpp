@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/navigation/NavigationSystem.h"
 #include "engine/platform/DataDirectory.h"
 #include "engine/platform/LocalDateTime.h"
 #include "engine/platform/PrefsStore.h"
@@ -35,6 +36,23 @@ uint64_t chooseSeed(const Options& o) {
     return static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
 }
 
+// Loads every scene of the build list in turn and rebakes the mesh cache of each of its surfaces.
+int bakeNavMeshes() {
+    auto& scenes = engine::SceneManager::instance();
+    engine::AudioSystem::configure(engine::AudioSystem::Backend::Null);
+    scenes.setDeterministic(true);
+    GameLoop loop;
+    int baked = 0;
+    for (int i = 0; i < scenes.sceneCount(); ++i) {
+        if (!scenes.loadSceneNow(i)) return 1;
+        loop.frame(0.0f); // surfaces go live with the scene's first frame
+        baked += engine::NavigationSystem::bakeAllInScene(loop.world(), true);
+    }
+    std::cout << baked << " navigation meshes baked\n";
+    scenes.reset();
+    return 0;
+}
+
 int session(const Options& o) {
     engine::registerEngineComponents();
     registerGameComponents();
@@ -42,6 +60,7 @@ int session(const Options& o) {
 
     auto& scenes = engine::SceneManager::instance();
     if (!scenes.loadBuildList()) return 1; // logged with the reason
+    if (o.bakeNavmesh) return bakeNavMeshes();
     scenes.setDeterministic(o.headless);
 
     if (o.map) AppController::SelectedEnvironment = *o.map;

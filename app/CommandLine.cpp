@@ -111,6 +111,7 @@ const std::vector<OptionDef>& optionTable() {
          }},
         {"--scenario", "FILE", path(&Options::scenario)},
         {"--validate-assets", "", flag(&Options::validateAssets)},
+        {"--bake-navmesh", "", flag(&Options::bakeNavmesh)},
         {"--map", "E", index(&Options::map)},
         {"--level", "L", index(&Options::level)},
         {"--player", "P", index(&Options::player)},
@@ -202,6 +203,7 @@ std::string usageText() {
                           skip the menus: start in the gameplay scene with this selection
   --scenario FILE         run a scenario script (the script loads the scenes it needs)
   --validate-assets       check every scene, template and data file; exit 1 on errors
+  --bake-navmesh          rebake the navigation mesh cache of every scene
   --screenshot FILE       write the window's picture as PNG and quit (needs the window)
   --at SECONDS            when to take the screenshot (default 0: the first frame)
   --bot                   let the autopilot play

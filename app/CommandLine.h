@@ -19,6 +19,7 @@ struct Options {
     std::optional<double> seconds;
     std::filesystem::path scenario;
     bool validateAssets = false;
+    bool bakeNavmesh = false;
     std::optional<int> map;
     std::optional<int> level;
     std::optional<int> player;
