@@ -2,6 +2,7 @@
 // from the cache, and frames of 20, 200 and 1,000 agents each walking to random reachable points
 // (agents only: the physics of the full scene is measured with it elsewhere).
 
+#include "bench/BenchField.h"
 #include "bench/Harness.h"
 
 #include "engine/core/Behaviour.h"
@@ -22,57 +23,17 @@ namespace {
 using bench::Context;
 using bench::Target;
 
-constexpr float kHalfSize = 50.0f;
-constexpr int kBoxes = 50;
 constexpr double kBakeTargetMs = 2000.0;
 constexpr double kLoadTargetMs = 20.0;
 
-engine::NavMeshSurface* buildEnvironment(engine::World& world) {
-    engine::Random::seed(7);
-    engine::GameObject* root = world.createObject("BenchField");
-    auto addBox = [&](const std::string& name, glm::vec3 at, glm::vec3 size, bool walkable) {
-        engine::GameObject* o = world.createObject(name, &root->transform());
-        o->transform().setLocalPosition(at);
-        auto* s = o->addComponent<engine::NavMeshSource>();
-        s->size = size;
-        s->walkable = walkable;
-    };
-    addBox("Floor", {0.0f, -0.1f, 0.0f}, {2.0f * kHalfSize, 0.2f, 2.0f * kHalfSize}, true);
-    for (int i = 0; i < kBoxes; ++i) {
-        const float x = engine::Random::range(-kHalfSize + 3.0f, kHalfSize - 3.0f);
-        const float z = engine::Random::range(-kHalfSize + 3.0f, kHalfSize - 3.0f);
-        addBox("Box" + std::to_string(i), {x, 1.0f, z}, glm::vec3(2.0f), false);
-    }
-    return root->addComponent<engine::NavMeshSurface>();
-}
-
-// Picks a new random point on the mesh whenever its agent has arrived.
-class Wanderer : public engine::Behaviour {
-  public:
-    void start() override { agent_ = gameObject().getComponent<engine::NavMeshAgent>(); }
-    void update() override {
-        if (!agent_ || agent_->pathPending() || agent_->remainingDistance() > 0.5f) return;
-        auto& nav = gameObject().world().system<engine::NavigationSystem>();
-        for (int tries = 0; tries < 4; ++tries) {
-            const glm::vec3 p(engine::Random::range(-kHalfSize, kHalfSize), 0.0f,
-                              engine::Random::range(-kHalfSize, kHalfSize));
-            if (const auto hit = nav.samplePosition(p, 2.0f)) {
-                if (agent_->setDestination(hit->position)) ++legs;
-                return;
-            }
-        }
-    }
-    int legs = 0;
-
-  private:
-    engine::NavMeshAgent* agent_ = nullptr;
-};
+using bench::buildField;
+using bench::Wanderer;
 
 void bakeAndLoad(Context& ctx) {
     bench::TempDir dir("tinyhavoc-bench-nav");
     engine::NavMeshCache::setDirectory(dir.path());
     engine::World world;
-    engine::NavMeshSurface* surface = buildEnvironment(world);
+    engine::NavMeshSurface* surface = buildField(world, false);
     const auto bake = bench::timeRuns(ctx.count(1, 0), ctx.count(5, 1), [&] {
         if (!surface->bake()) throw std::runtime_error("the bench field did not bake");
     });
@@ -94,19 +55,11 @@ void agents(Context& ctx, int count, double targetMs) {
     bench::TempDir dir("tinyhavoc-bench-nav");
     engine::NavMeshCache::setDirectory(dir.path());
     engine::World world;
-    buildEnvironment(world);
+    buildField(world, false);
     auto& nav = world.system<engine::NavigationSystem>();
     std::vector<Wanderer*> wanderers;
     for (int i = 0; i < count; ++i) {
-        glm::vec3 at(0.0f);
-        for (;;) {
-            const glm::vec3 p(engine::Random::range(-kHalfSize, kHalfSize), 0.0f,
-                              engine::Random::range(-kHalfSize, kHalfSize));
-            if (const auto hit = nav.samplePosition(p, 2.0f)) {
-                at = hit->position;
-                break;
-            }
-        }
+        const glm::vec3 at = bench::randomPointOnMesh(world);
         engine::GameObject* o = world.createObject("Agent" + std::to_string(i));
         o->transform().setPosition(at);
         o->addComponent<engine::NavMeshAgent>();
