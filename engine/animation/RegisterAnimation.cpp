@@ -2,7 +2,10 @@
 
 #include "engine/animation/Animation.h"
 #include "engine/animation/Animator.h"
+#include "engine/animation/AnimatorController.h"
+#include "engine/scene/AssetValidator.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/SceneFile.h"
 
 namespace engine {
 
@@ -20,6 +23,12 @@ void registerAnimationComponents() {
         .method("Play", static_cast<void (Animation::*)(const std::string&)>(&Animation::play))
         .method("PlayDefault", static_cast<void (Animation::*)()>(&Animation::play))
         .method("Stop", static_cast<void (Animation::*)()>(&Animation::stop));
+
+    AssetValidator::addChecker("animators", [](const std::filesystem::path& file, LoadReport& report) {
+        std::vector<std::string> errors;
+        AnimatorController::readFile(file, Assets::label(file), errors);
+        for (auto& e : errors) report.add(std::move(e));
+    });
 }
 
 } // namespace engine

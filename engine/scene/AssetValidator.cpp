@@ -6,10 +6,20 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <ostream>
 #include <set>
 
 namespace engine {
+namespace {
+std::map<std::string, AssetValidator::Checker, std::less<>>& checkers() {
+    static std::map<std::string, AssetValidator::Checker, std::less<>> all;
+    return all;
+}
+} // namespace
+
+void AssetValidator::addChecker(std::string folder, Checker checker) { checkers()[std::move(folder)] = std::move(checker); }
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -110,7 +120,12 @@ int AssetValidator::validateAll(std::ostream& out) {
         }
         for (const fs::path& file : dataFiles) {
             ++files;
-            Assets::readJson(file, report);
+            const fs::path rel = file.lexically_relative(root.lexically_normal());
+            auto checker = checkers().find(rel.begin()->string());
+            if (checker != checkers().end())
+                checker->second(file, report);
+            else
+                Assets::readJson(file, report);
         }
     }
     if (previous) previous->makeCurrent();
