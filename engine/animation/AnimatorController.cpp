@@ -35,19 +35,6 @@ namespace {
 
 const char* const kAnyState = "Any State";
 
-// One JSON-pointer token ("~" and "/" escaped).
-std::string token(std::string_view key) {
-    std::string out;
-    for (char c : key) {
-        if (c == '~')
-            out += "~0";
-        else if (c == '/')
-            out += "~1";
-        else
-            out += c;
-    }
-    return out;
-}
 
 std::string inQuotes(std::string_view s) { return "\"" + std::string(s) + "\""; }
 
@@ -95,7 +82,7 @@ public:
         for (auto it = obj.begin(); it != obj.end(); ++it) {
             bool ok = false;
             for (auto k : known) ok = ok || it.key() == k;
-            if (!ok) error(path + "/" + token(it.key()), "unknown key " + inQuotes(it.key()));
+            if (!ok) error(path + "/" + jsonPointerToken(it.key()), "unknown key " + inQuotes(it.key()));
         }
     }
 
@@ -311,7 +298,7 @@ private:
         if (auto parts = j.find("parts"); parts != j.end()) {
             if (!r_.object(*parts, path + "/parts")) return;
             for (auto it = parts->begin(); it != parts->end(); ++it) {
-                const std::string pp = path + "/parts/" + token(it.key());
+                const std::string pp = path + "/parts/" + jsonPointerToken(it.key());
                 if (it.key().empty()) {
                     r_.error(pp, "a part needs a name");
                     continue;
@@ -347,7 +334,7 @@ private:
                 if (o.scale.empty()) continue;
                 const std::string sp = o.scale == scale && !scale.empty()
                                            ? path + "/scale"
-                                           : path + "/parts/" + token(out.parts[p].path) + "/oscillate/" +
+                                           : path + "/parts/" + jsonPointerToken(out.parts[p].path) + "/oscillate/" +
                                                  std::to_string(k) + "/scale";
                 o.scaleIndex = floatParameter(o.scale, sp);
             }

@@ -93,6 +93,20 @@ public:
 };
 } // namespace
 
+std::string jsonPointerToken(std::string_view key) {
+    std::string out;
+    out.reserve(key.size());
+    for (char c : key) {
+        if (c == '~')
+            out += "~0";
+        else if (c == '/')
+            out += "~1";
+        else
+            out += c;
+    }
+    return out;
+}
+
 Json saveFields(Component& component, ReferenceContext& refs) {
     return detail::saveRecord(&component, &visitComponent, refs);
 }

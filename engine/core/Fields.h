@@ -278,6 +278,9 @@ template <class T> const FieldCodec& codecFor() {
     return codec;
 }
 
+/// One key as a JSON-pointer token, for error paths ("a/b" -> "a~1b", "~" -> "~0").
+std::string jsonPointerToken(std::string_view key);
+
 /// Saves every field of `component` as a JSON object {name: value}.
 Json saveFields(Component& component, ReferenceContext& refs);
 /// Loads the fields named in `fields`; throws DataError (path "/name…") on an unknown name or bad value.

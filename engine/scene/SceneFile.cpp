@@ -31,21 +31,6 @@ std::string typeOf(const Json& j) {
     return j.type_name();
 }
 
-// JSON pointer escaping of one key ("a/b" -> "a~1b").
-std::string escapeKey(std::string_view key) {
-    std::string out;
-    out.reserve(key.size());
-    for (char c : key) {
-        if (c == '~')
-            out += "~0";
-        else if (c == '/')
-            out += "~1";
-        else
-            out += c;
-    }
-    return out;
-}
-
 std::string located(const std::string& label, const std::string& pointer, const std::string& message) {
     return pointer.empty() ? label + ": " + message : label + ": " + pointer + ": " + message;
 }
@@ -281,7 +266,7 @@ public:
         }
         for (auto it = document.begin(); it != document.end(); ++it)
             if (it.key() != "objects")
-                error(label, std::string("/").append(escapeKey(it.key())),
+                error(label, std::string("/").append(jsonPointerToken(it.key())),
                       "unknown key \"" + it.key() + "\"");
         auto objects = document.find("objects");
         if (objects == document.end()) {
@@ -345,7 +330,7 @@ private:
     void checkKeys(const Json& node, const std::string& label, const std::string& pointer, bool instance) {
         for (auto it = node.begin(); it != node.end(); ++it) {
             const bool known = instance ? isOneOf(it.key(), kInstanceKeys) : isOneOf(it.key(), kObjectKeys);
-            if (!known) error(label, pointer + "/" + escapeKey(it.key()), "unknown key \"" + it.key() + "\"");
+            if (!known) error(label, pointer + "/" + jsonPointerToken(it.key()), "unknown key \"" + it.key() + "\"");
         }
     }
 
@@ -397,7 +382,7 @@ private:
         }
         for (auto it = entry.begin(); it != entry.end(); ++it)
             if (!isOneOf(it.key(), kComponentKeys))
-                error(label, pointer + "/" + escapeKey(it.key()), "unknown key \"" + it.key() + "\"");
+                error(label, pointer + "/" + jsonPointerToken(it.key()), "unknown key \"" + it.key() + "\"");
         auto typeIt = entry.find("type");
         if (typeIt == entry.end()) {
             error(label, pointer, "missing key \"type\"");
@@ -538,7 +523,7 @@ private:
             return;
         }
         for (auto it = overrides.begin(); it != overrides.end(); ++it) {
-            const std::string objectPointer = pointer + "/" + escapeKey(it.key());
+            const std::string objectPointer = pointer + "/" + jsonPointerToken(it.key());
             size_t target = kNone;
             if (it.key().empty()) {
                 target = root;
@@ -556,7 +541,7 @@ private:
                 continue;
             }
             for (auto c = it->begin(); c != it->end(); ++c) {
-                const std::string componentPointer = objectPointer + "/" + escapeKey(c.key());
+                const std::string componentPointer = objectPointer + "/" + jsonPointerToken(c.key());
                 const ComponentType* type = ComponentRegistry::instance().find(c.key());
                 if (!type) {
                     error(label, componentPointer, "unknown component type \"" + c.key() + "\"");
