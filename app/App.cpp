@@ -8,6 +8,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/navigation/NavigationSystem.h"
+#include "engine/packages/AdNetwork.h"
 #include "engine/platform/DataDirectory.h"
 #include "engine/platform/LocalDateTime.h"
 #include "engine/platform/PrefsStore.h"
@@ -63,6 +64,7 @@ int session(const Options& o) {
     if (o.bakeNavmesh) return bakeNavMeshes();
     scenes.setDeterministic(o.headless);
 
+    if (o.adsFill) engine::AdNetwork::setFillOverride(o.adsFill); // read by the network as it loads
     if (o.map) AppController::SelectedEnvironment = *o.map;
     if (o.level) AppController::SelectedLevelId = *o.level;
     if (o.player) PlayerSelManager::SelectedPlayerNum = *o.player;

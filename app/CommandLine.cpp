@@ -120,6 +120,12 @@ const std::vector<OptionDef>& optionTable() {
         {"--at", "SECONDS", seconds(&Options::screenshotAt, true)},
         {"--audio-out", "FILE.wav", path(&Options::audioOut)},
         {"--assets", "DIR", path(&Options::assets)},
+        {"--ads-fill", "0|1",
+         [](Options& o, const std::string& v) {
+             if (v != "0" && v != "1") return "expected 0 or 1, got " + inQuotes(v);
+             o.adsFill = v == "1";
+             return std::string();
+         }},
         {"--verbose", "", flag(&Options::verbose)},
         {"--help", "", flag(&Options::help)},
     };
@@ -208,6 +214,7 @@ std::string usageText() {
   --at SECONDS            when to take the screenshot (default 0: the first frame)
   --bot                   let the autopilot play
   --audio-out FILE.wav    record the game's sound
+  --ads-fill 0|1          every ad load fails (0) or fills (1), the test ads included
   --verbose               print debug lines of the log
   --help                  this text
 

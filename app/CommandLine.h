@@ -28,6 +28,7 @@ struct Options {
     double screenshotAt = 0.0;          ///< seconds of unscaled game time
     std::filesystem::path audioOut;
     std::filesystem::path assets;       ///< empty: the built-in assets folder
+    std::optional<bool> adsFill;        ///< --ads-fill 0|1: every ad load fails or fills
     bool verbose = false;
     bool help = false;
 

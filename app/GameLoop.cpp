@@ -1,10 +1,17 @@
 #include "app/GameLoop.h"
 
+#include "engine/input/InputSystem.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/ui/UiSystem.h"
 
 namespace app {
 
-GameLoop::GameLoop() { world_.makeCurrent(); }
+GameLoop::GameLoop() {
+    world_.makeCurrent();
+    // Input is read at step 1 and the UI laid out before anything can ask them, every frame.
+    world_.system<engine::InputSystem>();
+    world_.system<engine::UiSystem>();
+}
 
 void GameLoop::frame(float dt) {
     world_.frame(dt);

@@ -1,9 +1,14 @@
 #include "app/ScenarioRunner.h"
 
+#include "engine/audio/AudioMixer.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/KeyNames.h"
+#include "engine/packages/AdNetwork.h"
 #include "engine/platform/LocalDateTime.h"
 #include "engine/platform/PrefsStore.h"
 #include "engine/scene/ComponentRegistry.h"
@@ -12,6 +17,8 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
+#include "game/GameSCripts/AudioManager.h"
 
 #include <charconv>
 #include <climits>
@@ -512,6 +519,9 @@ struct ScenarioRunner::Impl {
             if (!button.gameObject().activeInHierarchy()) failed("cannot press " + name + ": the object is inactive");
             if (!button.enabled()) failed("cannot press " + name + ": the button is disabled");
             if (!button.interactable) failed("cannot press " + name + ": the button is not interactable");
+            if (auto* ui = world().findSystem<engine::UiSystem>())
+                if (const engine::Graphic* cover = ui->coveringTarget(button))
+                    failed("cannot press " + name + ": " + inQuotes(cover->gameObject().path()) + " covers it");
             button.click();
         });
         add("call", 1, 2, "call TYPE.METHOD [ARG]", [this](const Args& a) {
@@ -638,9 +648,69 @@ struct ScenarioRunner::Impl {
         });
         add("print fields", 1, 1, "print fields TYPE", [this](const Args& a) { printFields(a[0].text); });
 
-        // Served once input, the autopilot, ads and audio exist.
-        for (const char* later : {"axis", "button", "key", "bot", "ad", "expect playing", "expect mixer"})
-            commands[later] = Command{0, SIZE_MAX, "", nullptr, true};
+        // Held input: scripted values replace the devices for that name until the run ends.
+        auto downOrUp = [](const Token& t) {
+            if (t.text != "down" && t.text != "up") unrunnable("expected down or up, got " + inQuotes(t.text));
+            return t.text == "down";
+        };
+        auto listed = [](const std::vector<std::string>& names) {
+            std::string s;
+            for (const auto& n : names) s += (s.empty() ? "" : ", ") + n;
+            return s;
+        };
+        add("axis", 2, 2, "axis NAME VALUE", [this, listed](const Args& a) {
+            if (!engine::Input::hasAxis(a[0].text))
+                unrunnable("unknown axis " + inQuotes(a[0].text) + " (axes: " + listed(engine::Input::axisNames()) + ")");
+            const double value = numberArg(a[1], "an axis value");
+            world().system<engine::InputSystem>(); // edges are taken at step 1 of each frame
+            engine::Input::setScriptedAxis(a[0].text, static_cast<float>(value));
+        });
+        add("button", 2, 2, "button NAME down|up", [this, downOrUp, listed](const Args& a) {
+            if (!engine::Input::hasButton(a[0].text))
+                unrunnable("unknown button " + inQuotes(a[0].text) + " (buttons: " + listed(engine::Input::buttonNames()) +
+                           ")");
+            const bool down = downOrUp(a[1]);
+            world().system<engine::InputSystem>();
+            engine::Input::setScriptedButton(a[0].text, down);
+        });
+        add("key", 2, 2, "key NAME down|up", [this, downOrUp](const Args& a) {
+            if (!engine::scancodeFromKeyName(a[0].text))
+                unrunnable("unknown key " + inQuotes(a[0].text) + " (keys are named like \"space\", \"w\", \"left shift\")");
+            const bool down = downOrUp(a[1]);
+            world().system<engine::InputSystem>();
+            engine::Input::setScriptedKey(a[0].text, down);
+        });
+
+        // The full-screen ad on show, answered as the player would (the local ad network).
+        add("ad", 1, 1, "ad reward|close|fail", [this](const Args& a) {
+            using Answer = engine::AdNetwork::Answer;
+            const std::string& how = a[0].text;
+            if (how != "reward" && how != "close" && how != "fail")
+                unrunnable("expected reward, close or fail, got " + inQuotes(how));
+            const Answer answer = how == "reward" ? Answer::Reward : how == "close" ? Answer::Close : Answer::Fail;
+            if (std::string why = world().system<engine::AdNetwork>().answer(answer); !why.empty())
+                failed("cannot answer the ad with " + how + ": " + why);
+        });
+
+        add("expect playing", 2, 2, "expect playing SOUND true|false", [](const Args& a) {
+            const bool want = boolArg(a[1]);
+            AudioManager* audio = AudioManager::instance.get();
+            if (!audio) unrunnable("there is no AudioManager");
+            const bool actual = audio->IsPlaying(a[0].text);
+            if (actual != want)
+                failed("expected playing " + a[0].text + " " + a[1].text + ", got " + (actual ? "true" : "false"));
+        });
+        add("expect mixer", 2, 2, "expect mixer PARAM DB", [](const Args& a) {
+            const double want = numberArg(a[1], "decibels");
+            float actual = 0.0f;
+            if (!engine::AudioMixer::instance().getFloat(a[0].text, actual))
+                unrunnable("the mixer has no exposed parameter " + inQuotes(a[0].text));
+            if (std::abs(actual - want) > kTolerance)
+                failed("expected mixer " + a[0].text + " " + a[1].text + " dB, got " + formatNumber(actual));
+        });
+
+        // Served once the autopilot exists.
+        commands["bot"] = Command{0, SIZE_MAX, "", nullptr, true};
     }
 
     void printTree() {

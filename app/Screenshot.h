@@ -7,15 +7,10 @@
 
 namespace app {
 
-/// Reads the current GL back buffer (`width`×`height`, RGB) and writes it as a PNG, top row first.
-/// False with `error` set when the file cannot be written.
-bool saveBackBufferPng(const std::filesystem::path& file, int width, int height, std::string& error);
-
-/// Writes tightly packed RGB rows (top row first) as a PNG; creates the file's folder.
+/// Writes tightly packed RGB rows (top row first, as Renderer::readPixels gives them) as a PNG;
+/// creates the file's folder. False with `error` set when there is no picture or the file cannot be
+/// written.
 bool writePng(const std::filesystem::path& file, int width, int height, const std::vector<uint8_t>& rgb,
               std::string& error);
-
-/// GL reads rows bottom-up; this turns them top-down.
-void flipRows(std::vector<uint8_t>& pixels, int width, int height, int channels);
 
 } // namespace app

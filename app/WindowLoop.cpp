@@ -5,12 +5,26 @@
 #include "app/WindowSettings.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/render/DebugFont.h"
+#include "engine/render/GlWindow.h"
+#include "engine/render/QualitySettings.h"
+#include "engine/render/RegisterRender.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/SceneFile.h"
+#include "engine/ui/UiDrawList.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
 
 #include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <iostream>
+#include <memory>
+#include <utility>
+#include <vector>
 
 namespace app {
 namespace {
@@ -18,54 +32,159 @@ namespace {
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
 
+struct HandlerEntry {
+    int id;
+    EventHandler handler;
+};
+std::vector<HandlerEntry>& handlers() {
+    static std::vector<HandlerEntry> list;
+    return list;
+}
+int g_nextHandlerId = 1;
+
 // One line for the player, the details in the log file.
-int cannotOpen(const std::string& what) {
-    const std::string error = SDL_GetError();
-    engine::Log::debug(what + ": " + error);
-    std::cerr << "tinyhavoc: " << what << " (" << error << "); run with --headless to play without a window\n";
+int cannotOpen(const std::string& error) {
+    engine::Log::debug(error);
+    std::cerr << "tinyhavoc: " << error << "; run with --headless to play without a window\n";
     return 1;
 }
 
-std::string glText(GLenum name) {
-    const auto* text = reinterpret_cast<const char*>(glGetString(name));
-    return text ? text : "?";
-}
-
-class Window {
+// The renderer's own test scene: a HUD made by hand, with every kind of quad the UI hands over.
+class DemoHud {
 public:
-    ~Window() {
-        if (context_) SDL_GL_DeleteContext(context_);
-        if (window_) SDL_DestroyWindow(window_);
-        if (sdl_) SDL_Quit();
+    void build(glm::ivec2 screen, float seconds) {
+        list_.clear();
+        const auto* font = engine::DebugFont::shared();
+        const float w = static_cast<float>(screen.x), h = static_cast<float>(screen.y);
+        auto quad = [&](glm::vec2 min, glm::vec2 max, glm::vec4 color, float radius = 0.0f) {
+            engine::UiQuad q;
+            q.min = min;
+            q.max = max;
+            q.color = color;
+            q.cornerRadius = radius;
+            list_.add(q);
+            return list_.quads.size() - 1;
+        };
+        auto text = [&](const char* s, glm::vec2 at, float size, glm::vec4 color) {
+            if (font) list_.add(font->layout(s, at, size, color));
+        };
+        auto centred = [&](const char* s, glm::vec2 centre, float size, glm::vec4 color) {
+            if (font) text(s, {centre.x - font->width(s, size) * 0.5f, centre.y - size * 0.5f}, size, color);
+        };
+        // Level panel, top left.
+        quad({20, 20}, {380, 104}, {0.08f, 0.10f, 0.16f, 0.72f}, 16.0f);
+        text("LEVEL 3", {40, 30}, 30.0f, {1.0f, 0.85f, 0.3f, 1.0f});
+        text("Smash 5 props and carry the toys home", {40, 68}, 16.0f, {0.92f, 0.94f, 1.0f, 1.0f});
+        // Countdown ring, top right: a track, the remaining time as a radial fill, the seconds.
+        const glm::vec2 ring(w - 90.0f, 80.0f);
+        quad(ring - 56.0f, ring + 56.0f, {0.08f, 0.10f, 0.16f, 0.72f}, 56.0f);
+        const size_t fill = quad(ring - 48.0f, ring + 48.0f, {1.0f, 0.55f, 0.15f, 1.0f}, 48.0f);
+        const float left = 60.0f - std::fmod(seconds * 4.0f, 60.0f);
+        list_.quads[fill].fill = engine::UiQuad::Fill::Radial360;
+        list_.quads[fill].fillOrigin = 2;
+        list_.quads[fill].fillAmount = left / 60.0f;
+        quad(ring - 36.0f, ring + 36.0f, {0.10f, 0.12f, 0.20f, 1.0f}, 36.0f);
+        char number[16];
+        std::snprintf(number, sizeof number, "%d", static_cast<int>(std::ceil(left)));
+        centred(number, ring, 30.0f, {1, 1, 1, 1});
+        // Counters, under the level panel.
+        const char* labels[3] = {"Toys 2 / 4", "Props 3 / 5", "Coins 120"};
+        for (int i = 0; i < 3; ++i) {
+            const float x = 20.0f + 124.0f * static_cast<float>(i);
+            quad({x, 116}, {x + 116, 152}, {1.0f, 1.0f, 1.0f, 0.85f}, 18.0f);
+            centred(labels[i], {x + 58, 134}, 16.0f, {0.15f, 0.18f, 0.28f, 1.0f});
+        }
+        // Power bar, bottom left: a track and a horizontal fill.
+        quad({20, h - 60}, {420, h - 32}, {0.08f, 0.10f, 0.16f, 0.72f}, 14.0f);
+        const size_t bar = quad({24, h - 56}, {416, h - 36}, {0.35f, 0.85f, 0.45f, 1.0f}, 10.0f);
+        list_.quads[bar].fill = engine::UiQuad::Fill::Horizontal;
+        list_.quads[bar].fillAmount = 0.5f + 0.5f * std::sin(seconds * 1.3f);
+        text("POWER", {30, h - 88}, 20.0f, {1, 1, 1, 1});
+        // Buttons, bottom centre.
+        const char* buttons[3] = {"PAUSE", "JUMP", "SMASH"};
+        const glm::vec4 colours[3] = {{0.30f, 0.55f, 0.95f, 1}, {0.25f, 0.75f, 0.45f, 1}, {0.92f, 0.30f, 0.30f, 1}};
+        for (int i = 0; i < 3; ++i) {
+            const float x = w * 0.5f - 240.0f + 164.0f * static_cast<float>(i);
+            quad({x + 3, h - 77}, {x + 153, h - 19}, {0, 0, 0, 0.3f}, 22.0f); // shadow
+            quad({x, h - 80}, {x + 150, h - 22}, colours[i], 22.0f);
+            centred(buttons[i], {x + 75, h - 51}, 22.0f, {1, 1, 1, 1});
+        }
+        // Portrait from the render texture, bottom right, in a frame.
+        quad({w - 222, h - 222}, {w - 18, h - 18}, {1.0f, 1.0f, 1.0f, 0.9f}, 24.0f);
+        const size_t portrait = quad({w - 216, h - 216}, {w - 24, h - 24}, {1, 1, 1, 1}, 20.0f);
+        list_.quads[portrait].texture = "rt:portrait";
+    }
+    const engine::UiDrawList& list() const { return list_; }
+
+private:
+    engine::UiDrawList list_;
+};
+
+class WindowRun {
+public:
+    explicit WindowRun(GameLoop& loop) : loop_(loop) {}
+    ~WindowRun() {
+        // The renderer's GL objects go while the context is still there.
+        if (renderer_) {
+            renderer_->setUiDrawList(nullptr);
+            renderer_->setDebugLineSource(nullptr);
+            renderer_->setContext(nullptr);
+        }
     }
 
     int open() {
-        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return cannotOpen("cannot start the video system");
-        sdl_ = true;
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-        window_ = SDL_CreateWindow("Tiny Havoc", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth, kHeight,
-                                   SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-        if (!window_) return cannotOpen("cannot open a window");
-        context_ = SDL_GL_CreateContext(window_);
-        if (!context_) return cannotOpen("cannot create an OpenGL 3.3 context");
-        // Vsync where the driver allows it; an unpaced loop is better than none.
-        if (SDL_GL_SetSwapInterval(1) != 0) SDL_GL_SetSwapInterval(0);
-        engine::Log::info("OpenGL " + glText(GL_VERSION) + " on " + glText(GL_RENDERER));
-
+        std::string error;
+        engine::GlWindow::Options o;
+        o.width = kWidth;
+        o.height = kHeight;
+        if (!window_.open(o, error)) return cannotOpen(error);
+        engine::Log::info(window_.describe());
         settingsFile_ = WindowSettings::defaultFile();
         settings_ = WindowSettings::load(settingsFile_);
         if (settings_.fullscreen) applyFullscreen();
+        renderer_ = &loop_.world().system<engine::Renderer>();
+        renderer_->setContext(&window_);
+        engine::World* world = &loop_.world();
+        renderer_->setDebugLineSource([world]() -> const std::vector<engine::DebugLine>* {
+            auto* physics = world->findSystem<engine::PhysicsWorld>();
+            return physics ? &physics->debugLines() : nullptr;
+        });
+        applyVsync();
         return 0;
     }
 
-    void toggleFullscreen() {
-        settings_.fullscreen = !settings_.fullscreen;
-        applyFullscreen();
-        settings_.save(settingsFile_);
+    // The demo scene instead of the start scene: "<scene file>[,sky=<name>][,quality=<level>]". False
+    // (said on stderr) when it cannot be loaded.
+    bool loadDemo(const std::string& spec) {
+        std::vector<std::string> parts;
+        for (size_t start = 0;;) {
+            const size_t comma = spec.find(',', start);
+            parts.push_back(spec.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+            if (comma == std::string::npos) break;
+            start = comma + 1;
+        }
+        engine::registerRenderComponents(); // once per process; the registry may have them already
+        engine::LoadReport report;
+        const auto file = engine::Assets::resolve(parts[0]);
+        if (!file || engine::SceneFile::loadNow(loop_.world(), *file, 0, report).empty()) {
+            std::cerr << "tinyhavoc: TH_RENDER_DEMO: scene " << parts[0] << " could not be loaded (see the log)\n";
+            return false;
+        }
+        for (size_t i = 1; i < parts.size(); ++i) {
+            const std::string& p = parts[i];
+            if (p.rfind("quality=", 0) == 0) {
+                engine::QualitySettings::setQualityLevel(std::atoi(p.c_str() + 8));
+            } else if (p.rfind("sky=", 0) == 0) {
+                if (engine::RenderSettings* settings = renderer_->settings()) settings->setSkyboxByName(p.substr(4));
+            } else {
+                std::cerr << "tinyhavoc: TH_RENDER_DEMO: unknown setting '" << p << "' (sky=, quality=)\n";
+                return false;
+            }
+        }
+        demo_ = std::make_unique<DemoHud>();
+        demo_->build(renderer_->screenSize(), 0.0f);
+        renderer_->setUiDrawList(&demo_->list());
+        return true;
     }
 
     // Reads every waiting event; false once the player closed the window.
@@ -74,83 +193,120 @@ public:
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             if (e.type == SDL_QUIT) keepGoing = false;
-            if (e.type == SDL_KEYDOWN && !e.key.repeat) {
+            if (e.type == SDL_KEYDOWN) {
                 const SDL_Keycode key = e.key.keysym.sym;
                 const bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
-                if (key == SDLK_F11 || (alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER))) toggleFullscreen();
+                if (key == SDLK_F11 || (alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER))) {
+                    if (!e.key.repeat) toggleFullscreen();
+                    continue;
+                }
+                if (key == SDLK_F3) {
+                    if (!e.key.repeat) renderer_->setDebugDraw(!renderer_->debugDraw());
+                    continue;
+                }
             }
+            // A copy: a handler may add or remove handlers.
+            const auto list = handlers();
+            for (const auto& h : list)
+                if (h.handler && h.handler(e)) break;
         }
         return keepGoing;
     }
 
-    // Rendering proper comes later; for now every frame is a clean sky colour.
-    void draw() {
-        SDL_GL_GetDrawableSize(window_, &drawableWidth_, &drawableHeight_);
-        glViewport(0, 0, drawableWidth_, drawableHeight_);
-        glClearColor(0.40f, 0.62f, 0.85f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    void afterFrame(const Options& options, bool scenario) {
+        if (!pollEvents()) loop_.requestQuit();
+        if (!options.screenshot.empty() && !shot_ && engine::Time::unscaledTime() + 1e-9 >= options.screenshotAt) {
+            shot_ = true;
+            shotFailed_ = !screenshot(options.screenshot);
+            // A scenario decides when it ends; a plain run was started for the picture.
+            if (!scenario) loop_.requestQuit();
+        }
+        window_.swap();
+        applyVsync();
+        if (demo_) demo_->build(renderer_->screenSize(), static_cast<float>(engine::Time::unscaledTime()));
+    }
+
+    bool shot() const { return shot_; }
+    bool shotFailed() const { return shotFailed_; }
+
+private:
+    void toggleFullscreen() {
+        settings_.fullscreen = !settings_.fullscreen;
+        applyFullscreen();
+        settings_.save(settingsFile_);
+    }
+
+    void applyFullscreen() {
+        if (!window_.setFullscreen(settings_.fullscreen))
+            engine::Log::warning(std::string("Cannot change fullscreen: ") + SDL_GetError());
+    }
+
+    void applyVsync() {
+        const int wanted = engine::QualitySettings::vSyncCount();
+        if (wanted == vsync_) return;
+        vsync_ = wanted;
+        // An unpaced loop is better than none where the driver refuses.
+        if (!window_.setSwapInterval(wanted)) {
+            engine::Log::info("Vertical sync " + std::to_string(wanted) + " is not available here");
+            window_.setSwapInterval(0);
+        }
     }
 
     bool screenshot(const std::filesystem::path& file) {
+        std::vector<uint8_t> rgb;
+        int w = 0, h = 0;
         std::string error;
-        if (!saveBackBufferPng(file, drawableWidth_, drawableHeight_, error)) {
+        const bool ok = renderer_->readPixels(rgb, w, h) ? writePng(file, w, h, rgb, error)
+                                                         : (error = "reading the frame failed", false);
+        if (!ok) {
             engine::Log::error("Screenshot: " + error);
             return false;
         }
-        engine::Log::info("Screenshot written to " + file.string() + " (" + std::to_string(drawableWidth_) + "x" +
-                          std::to_string(drawableHeight_) + ")");
+        engine::Log::info("Screenshot written to " + file.string() + " (" + std::to_string(w) + "x" +
+                          std::to_string(h) + ")");
         return true;
     }
 
-    void present() { SDL_GL_SwapWindow(window_); }
-
-private:
-    void applyFullscreen() {
-        if (settings_.fullscreen) SDL_GetWindowSize(window_, &windowedWidth_, &windowedHeight_);
-        if (SDL_SetWindowFullscreen(window_, settings_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
-            engine::Log::warning(std::string("Cannot change fullscreen: ") + SDL_GetError());
-            return;
-        }
-        // Without a window manager the window keeps the desktop's size on the way back.
-        if (!settings_.fullscreen) SDL_SetWindowSize(window_, windowedWidth_, windowedHeight_);
-    }
-
-    bool sdl_ = false;
-    SDL_Window* window_ = nullptr;
-    SDL_GLContext context_ = nullptr;
+    GameLoop& loop_;
+    engine::GlWindow window_;
+    engine::Renderer* renderer_ = nullptr;
     WindowSettings settings_;
     std::filesystem::path settingsFile_;
-    int windowedWidth_ = kWidth;
-    int windowedHeight_ = kHeight;
-    int drawableWidth_ = kWidth;
-    int drawableHeight_ = kHeight;
+    std::unique_ptr<DemoHud> demo_;
+    int vsync_ = -1;
+    bool shot_ = false;
+    bool shotFailed_ = false;
 };
 
 } // namespace
 
+int addEventHandler(EventHandler handler) {
+    const int id = g_nextHandlerId++;
+    handlers().push_back({id, std::move(handler)});
+    return id;
+}
+
+void removeEventHandler(int id) {
+    auto& list = handlers();
+    for (auto it = list.begin(); it != list.end(); ++it)
+        if (it->id == id) {
+            list.erase(it);
+            return;
+        }
+}
+
 int runWindow(GameLoop& loop, const Options& options) {
-    Window window;
-    if (int status = window.open()) return status;
+    WindowRun run(loop);
+    if (int status = run.open()) return status;
 
     const bool scenario = !options.scenario.empty();
-    bool shot = false;
-    bool shotFailed = false;
-    loop.setAfterFrame([&] {
-        if (!window.pollEvents()) loop.requestQuit();
-        window.draw();
-        if (!options.screenshot.empty() && !shot && engine::Time::unscaledTime() + 1e-9 >= options.screenshotAt) {
-            shot = true;
-            shotFailed = !window.screenshot(options.screenshot);
-            // A scenario decides when it ends; a plain run was started for the picture.
-            if (!scenario) loop.requestQuit();
-        }
-        window.present();
-    });
+    loop.setAfterFrame([&] { run.afterFrame(options, scenario); });
 
     int status = 0;
+    const char* demo = std::getenv("TH_RENDER_DEMO");
     if (scenario) {
         status = runScenario(loop, options);
-    } else if (!loadStartScene(options)) {
+    } else if (demo && *demo ? !run.loadDemo(demo) : !loadStartScene(options)) {
         status = 1;
     } else {
         const int64_t frameLimit = options.frames ? *options.frames : -1;
@@ -166,11 +322,11 @@ int runWindow(GameLoop& loop, const Options& options) {
         }
     }
     loop.setAfterFrame(nullptr);
-    if (!options.screenshot.empty() && !shot && status == 0) {
+    if (!options.screenshot.empty() && !run.shot() && status == 0) {
         std::cerr << "tinyhavoc: the run ended before --at " << options.screenshotAt << "; no screenshot taken\n";
         return 1;
     }
-    return shotFailed ? 1 : status;
+    return run.shotFailed() ? 1 : status;
 }
 
 } // namespace app

@@ -1,10 +1,13 @@
 #include "game/GameRegistry.h"
 
 #include "engine/scene/ComponentRegistry.h"
+#include "game/Ads/RegisterAds.h"
 #include "game/GameSCripts/AppController.h"
 #include "game/GameSCripts/Loading.h"
 #include "game/GameSCripts/Splash.h"
 #include "game/GameSCripts/Mainmenu/PlayerSelManager.h"
+#include "game/GameSCripts/RegisterLevelSpine.h"
+#include "game/GameSCripts/RegisterLevelUi.h"
 
 void registerGameComponents() {
     auto& r = engine::ComponentRegistry::instance();
@@ -31,4 +34,8 @@ void registerGameComponents() {
     r.add<PlayerSelManager>("PlayerSelManager")
         .staticField("SelectedPlayerNum", &PlayerSelManager::SelectedPlayerNum)
         .staticField("AdsToWatchNum", &PlayerSelManager::AdsToWatchNum);
+
+    registerLevelSpine(r);
+    registerLevelUi(r);
+    registerAds(r);
 }

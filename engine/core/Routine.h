@@ -100,6 +100,8 @@ struct EndOfFrame : detail::SimpleWait<WaitKind::EndOfFrame> {};
 struct NextFixedStep : detail::SimpleWait<WaitKind::FixedStep> {};
 
 /// Resumes at the first frame's routine step where `condition()` holds.
+/// GCC 12 destroys a lambda twice when it is a temporary inside `co_await` and captures something with
+/// a destructor (a shared_ptr, a string): capture plain pointers, or await a named local instead.
 struct WaitUntil {
     std::function<bool()> condition;
     bool await_ready() const noexcept { return false; }

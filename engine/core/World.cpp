@@ -11,6 +11,11 @@ namespace {
 World* g_current = nullptr;
 }
 
+// Index loop: a system may be created (and appended) by a callback of another.
+template <class F> void World::forEachSystem(F&& call) {
+    for (size_t i = 0; i < systems_.size(); ++i) call(*systems_[i]);
+}
+
 World::World() {
     Time::reset();
     g_current = this;
@@ -242,7 +247,7 @@ void World::destroyNow(GameObject& object) {
         if (c.awake_) c.onDestroy();
     }
     object.activeInHierarchy_ = false;
-    for (auto* s : systems_) s->objectDestroyed(object);
+    forEachSystem([&](WorldSystem& s) { s.objectDestroyed(object); });
     // Children that a callback attached meanwhile go too.
     while (!object.transform_.children_.empty()) destroyNow(object.transform_.children_.back()->gameObject());
     if (object.transform_.parent_) object.transform_.detachFromParent();
@@ -322,7 +327,7 @@ void World::runFixedSteps(float scaledDt) {
         Time::fixedTime_ += step;
         runPendingStarts();
         forEachLiveBehaviour([](Behaviour& b) { b.fixedUpdate(); });
-        for (auto* s : systems_) s->fixedStep(Time::kFixedDeltaTime);
+        forEachSystem([&](WorldSystem& s) { s.fixedStep(Time::kFixedDeltaTime); });
         scheduler_.runFixedStep();
         Time::inFixedStep_ = false;
     }
@@ -341,14 +346,14 @@ void World::frame(float unscaledDt) {
     Time::deltaTime_ = scaled;
     Time::time_ += scaled;
 
-    for (auto* s : systems_) s->beginFrame(dt);                        // 1
+    forEachSystem([&](WorldSystem& s) { s.beginFrame(dt); });                        // 1
     runFixedSteps(scaled);                                              // 2
     runPendingStarts();                                                 // 3
     forEachLiveBehaviour([](Behaviour& b) { b.update(); });
     scheduler_.runFrameStep();                                          // 4
-    for (auto* s : systems_) s->afterRoutines(scaled);                  // 5
+    forEachSystem([&](WorldSystem& s) { s.afterRoutines(scaled); });                  // 5
     forEachLiveBehaviour([](Behaviour& b) { b.lateUpdate(); });        // 6
-    for (auto* s : systems_) s->render();                               // 7
+    forEachSystem([&](WorldSystem& s) { s.render(); });                               // 7
     scheduler_.runEndOfFrame();
     processDestroys();                                                  // 8
     auto actions = std::move(endOfFrameActions_);

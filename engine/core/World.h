@@ -129,6 +129,7 @@ private:
     void runPendingStarts();
     void runFixedSteps(float scaledDt);
     template <class F> void forEachLiveBehaviour(F&& call);
+    template <class F> void forEachSystem(F&& call);
     void processDestroys();
     void markPendingDestroy(GameObject& object);
     void destroyNow(GameObject& object);

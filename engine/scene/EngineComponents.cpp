@@ -2,25 +2,23 @@
 
 #include "engine/animation/RegisterAnimation.h"
 #include "engine/audio/RegisterAudio.h"
+#include "engine/input/RegisterInput.h"
 #include "engine/navigation/RegisterNavigation.h"
+#include "engine/packages/RegisterPackagesAds.h"
 #include "engine/physics/RegisterPhysics.h"
-#include "engine/scene/ComponentRegistry.h"
-#include "engine/ui/Button.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/Text.h"
+#include "engine/ui/RegisterUi.h"
 
 namespace engine {
 
+// Each module's registration is guarded on its own, so calling this twice is harmless.
 void registerEngineComponents() {
-    auto& r = ComponentRegistry::instance();
-    if (r.find("Image")) return; // once per process
-    r.add<Image>("Image").method("SetFillAmount", &Image::setFillAmount);
-    r.add<Text>("Text");
-    r.add<Button>("Button").method("Click", &Button::click);
+    registerUiComponents();
+    registerInputComponents();
     registerAnimationComponents();
     registerAudioComponents();
     registerPhysicsComponents();
     registerNavigationComponents();
+    registerPackagesAdsComponents();
 }
 
 } // namespace engine

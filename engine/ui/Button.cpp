@@ -5,7 +5,9 @@
 
 namespace engine {
 
-bool Button::isUsable() const { return interactable && isActiveAndEnabled(); }
+bool Button::isUsable() const {
+    return isInteractable();
+}
 
 bool Button::click() {
     if (!isUsable()) return false;
@@ -13,9 +15,12 @@ bool Button::click() {
     return true;
 }
 
+void Button::onPointerClick(const PointerEvent&) {
+    click();
+}
+
 void Button::visitFields(FieldVisitor& v) {
-    Behaviour::visitFields(v);
-    v("interactable", interactable);
+    Selectable::visitFields(v);
     v("onClick", onClick);
 }
 

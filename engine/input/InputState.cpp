@@ -1,0 +1,306 @@
+#include "engine/input/InputState.h"
+
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputBindings.h"
+
+#include <algorithm>
+#include <cmath>
+#include <glm/geometric.hpp>
+
+namespace engine {
+namespace {
+
+float moveTowards(float from, float to, float step) {
+    if (std::abs(to - from) <= step) return to;
+    return from + (to > from ? step : -step);
+}
+
+// Of several sources of one axis, the one pushed furthest wins (a tie keeps the earlier one).
+float largest(float a, float b) { return std::abs(b) > std::abs(a) ? b : a; }
+
+} // namespace
+
+InputState& InputState::instance() {
+    static InputState state;
+    return state;
+}
+
+InputState::InputState() { reset(); }
+
+void InputState::reset() {
+    keys_ = {};
+    scriptedKeys_.clear();
+    keyFrames_ = {};
+    mouse_ = {};
+    mouseFrames_ = {};
+    mousePosition_ = glm::vec2(0.0f);
+    pendingMouseDelta_ = glm::vec2(0.0f);
+    pads_.clear();
+    axes_.assign(axisBindings().size(), AxisState{});
+    buttons_.assign(buttonBindings().size(), ButtonState{});
+    fingers_.clear();
+    touches_.clear();
+    anyHeld_ = anyDown_ = false;
+    mouseLookClaims_ = 0;
+    lastTickFrame_ = -1;
+}
+
+// --- devices ------------------------------------------------------------------------------------
+
+void InputState::keyEvent(int scancode, bool down) {
+    if (scancode <= 0 || scancode >= kKeyCount) return;
+    keys_[static_cast<size_t>(scancode)].set(down);
+}
+
+void InputState::mouseMoved(glm::vec2 position, glm::vec2 delta, std::optional<unsigned> heldMask) {
+    mousePosition_ = position;
+    if (heldMask)
+        for (int b = 0; b < kMouseButtonCount; ++b)
+            if ((*heldMask & (1u << b)) == 0) mouse_[static_cast<size_t>(b)].set(false);
+    // Look input only while a button is held: moving to a menu button must not turn the camera.
+    const bool held = std::any_of(mouse_.begin(), mouse_.end(), [](const Digital& d) { return d.held; });
+    if (held) pendingMouseDelta_ += delta;
+}
+
+void InputState::mouseButtonEvent(int button, bool down, glm::vec2 position) {
+    mousePosition_ = position;
+    if (button < 0 || button >= kMouseButtonCount) return;
+    mouse_[static_cast<size_t>(button)].set(down);
+}
+
+void InputState::padAxis(int pad, int axis, float value) {
+    if (axis < 0 || axis >= kPadAxisCount || !std::isfinite(value)) return;
+    pads_[pad].axes[static_cast<size_t>(axis)] = std::clamp(value, -1.0f, 1.0f);
+}
+
+void InputState::padButton(int pad, int button, bool down) {
+    if (button < 0 || button >= kPadButtonCount) return;
+    pads_[pad].buttons[static_cast<size_t>(button)].set(down);
+}
+
+void InputState::padRemoved(int pad) { pads_.erase(pad); }
+
+InputState::Finger* InputState::finger(int64_t key) {
+    for (auto& f : fingers_)
+        if (f.key == key && !f.ended) return &f;
+    return nullptr;
+}
+
+void InputState::fingerDown(int64_t fingerKey, glm::vec2 position) {
+    if (finger(fingerKey)) {
+        fingerMoved(fingerKey, position);
+        return;
+    }
+    // The smallest id not in use, so ids stay small and a second finger does not renumber the first.
+    int id = 0;
+    while (std::any_of(fingers_.begin(), fingers_.end(), [&](const Finger& f) { return f.id == id; })) ++id;
+    Finger f;
+    f.key = fingerKey;
+    f.id = id;
+    f.position = f.reported = position;
+    fingers_.push_back(f);
+}
+
+void InputState::fingerMoved(int64_t fingerKey, glm::vec2 position) {
+    if (Finger* f = finger(fingerKey)) {
+        f->moved = f->moved || position != f->position;
+        f->position = position;
+    }
+}
+
+void InputState::fingerUp(int64_t fingerKey, glm::vec2 position, bool canceled) {
+    if (Finger* f = finger(fingerKey)) {
+        f->moved = f->moved || position != f->position;
+        f->position = position;
+        f->ended = true;
+        f->canceled = canceled;
+    }
+}
+
+void InputState::releaseAllDevices() {
+    for (auto& k : keys_) k.set(false);
+    for (auto& m : mouse_) m.set(false);
+    for (auto& [id, pad] : pads_) {
+        pad.axes = {};
+        for (auto& b : pad.buttons) b.set(false);
+    }
+    for (auto& f : fingers_)
+        if (!f.ended) f.ended = f.canceled = true;
+}
+
+// --- scripted -----------------------------------------------------------------------------------
+
+void InputState::setScriptedButton(int button, bool down) {
+    // Edges come from comparing with the last frame, so taking over from the devices is no edge of its own.
+    auto& scripted = buttons_[static_cast<size_t>(button)].scripted;
+    if (!scripted) scripted = Digital{};
+    scripted->set(down);
+}
+
+void InputState::setScriptedKey(int scancode, bool down) {
+    if (scancode <= 0 || scancode >= kKeyCount) return;
+    scriptedKeys_[scancode].set(down);
+}
+
+void InputState::clearScripted() {
+    scriptedKeys_.clear();
+    for (auto& a : axes_) a.scripted.reset();
+    for (auto& b : buttons_) b.scripted.reset();
+}
+
+// --- the frame ----------------------------------------------------------------------------------
+
+InputState::Edge InputState::advance(const Edge& previous, bool held, bool pressed) {
+    Edge e;
+    e.held = held;
+    const bool tap = pressed && !held && !previous.held; // down and up again between two frames
+    e.down = (held && !previous.held) || tap;
+    e.up = (!held && previous.held) || tap;
+    return e;
+}
+
+const InputState::Digital& InputState::effectiveKey(int scancode) const {
+    auto it = scriptedKeys_.find(scancode);
+    return it != scriptedKeys_.end() ? it->second : keys_[static_cast<size_t>(scancode)];
+}
+
+// A stick's two axes with a round dead zone, rescaled so the output starts at 0 at its edge.
+glm::vec2 InputState::padStick(const Pad& pad, int axis) const {
+    if (axis >= 4) return glm::vec2(pad.axes[static_cast<size_t>(axis)], 0.0f); // triggers: no pair
+    const int first = axis & ~1; // x and y of one stick are neighbours: 0/1 left, 2/3 right
+    const glm::vec2 stick(pad.axes[static_cast<size_t>(first)], pad.axes[static_cast<size_t>(first + 1)]);
+    const float length = glm::length(stick);
+    const float dz = Input::kGamepadDeadZone;
+    if (length <= dz) return glm::vec2(0.0f);
+    const float scaled = std::min(1.0f, (length - dz) / (1.0f - dz));
+    return stick * (scaled / length);
+}
+
+void InputState::tickIfStale() {
+    if (lastTickFrame_ != Time::frameCount()) tick(Time::unscaledDeltaTime());
+}
+
+void InputState::tick(float dt) {
+    lastTickFrame_ = Time::frameCount();
+    bool anyHeld = false;
+    bool anyDown = false;
+
+    for (int k = 1; k < kKeyCount; ++k) {
+        const Digital& d = effectiveKey(k);
+        auto& frame = keyFrames_[static_cast<size_t>(k)];
+        frame = advance(frame, d.held, d.pressed);
+        anyHeld = anyHeld || frame.held;
+        anyDown = anyDown || frame.down;
+    }
+    for (int b = 0; b < kMouseButtonCount; ++b) {
+        const Digital& d = mouse_[static_cast<size_t>(b)];
+        auto& frame = mouseFrames_[static_cast<size_t>(b)];
+        frame = advance(frame, d.held, d.pressed);
+        anyHeld = anyHeld || frame.held;
+        anyDown = anyDown || frame.down;
+    }
+    for (const auto& [id, pad] : pads_)
+        for (const auto& b : pad.buttons) {
+            anyHeld = anyHeld || b.held;
+            anyDown = anyDown || b.pressed;
+        }
+    const glm::vec2 mouseDelta = mouseLookClaims_ > 0 ? glm::vec2(0.0f) : pendingMouseDelta_;
+    pendingMouseDelta_ = glm::vec2(0.0f);
+
+    const auto& axisList = axisBindings();
+    for (size_t i = 0; i < axisList.size(); ++i) {
+        const AxisBinding& bind = axisList[i];
+        AxisState& a = axes_[i];
+        bool negative = false;
+        bool positive = false;
+        for (int k : bind.negativeKeys) negative = negative || (k > 0 && effectiveKey(k).held);
+        for (int k : bind.positiveKeys) positive = positive || (k > 0 && effectiveKey(k).held);
+        const float keyRaw = (positive ? 1.0f : 0.0f) - (negative ? 1.0f : 0.0f);
+        if (keyRaw != 0.0f) {
+            if (a.keyEased * keyRaw < 0.0f) a.keyEased = 0.0f; // reversing starts from the middle
+            a.keyEased = moveTowards(a.keyEased, keyRaw, Input::kKeyAxisSensitivity * dt);
+        } else {
+            a.keyEased = moveTowards(a.keyEased, 0.0f, Input::kKeyAxisGravity * dt);
+        }
+
+        float analogue = largest(a.virtualValue, a.pendingDelta);
+        a.pendingDelta = 0.0f;
+        if (bind.padAxis >= 0)
+            for (const auto& [id, pad] : pads_) {
+                const glm::vec2 stick = padStick(pad, bind.padAxis);
+                analogue = largest(analogue, bind.padSign * ((bind.padAxis & 1) ? stick.y : stick.x));
+            }
+        if (bind.mouse == AxisBinding::Mouse::X) analogue = largest(analogue, mouseDelta.x * Input::kPixelsToLookUnits);
+        if (bind.mouse == AxisBinding::Mouse::Y) analogue = largest(analogue, -mouseDelta.y * Input::kPixelsToLookUnits);
+
+        if (a.scripted) {
+            a.raw = a.value = *a.scripted;
+        } else {
+            a.raw = largest(keyRaw, analogue);
+            a.value = largest(a.keyEased, analogue);
+        }
+    }
+
+    const auto& buttonList = buttonBindings();
+    for (size_t i = 0; i < buttonList.size(); ++i) {
+        const ButtonBinding& bind = buttonList[i];
+        ButtonState& b = buttons_[i];
+        bool held = false;
+        bool pressed = false;
+        if (b.scripted) {
+            held = b.scripted->held;
+            pressed = b.scripted->pressed;
+        } else {
+            auto take = [&](const Digital& d) {
+                held = held || d.held;
+                pressed = pressed || d.pressed;
+            };
+            for (int k : bind.keys)
+                if (k > 0) take(effectiveKey(k));
+            if (bind.mouseButton >= 0) take(mouse_[static_cast<size_t>(bind.mouseButton)]);
+            for (int pb : bind.padButtons)
+                if (pb >= 0)
+                    for (const auto& [id, pad] : pads_) take(pad.buttons[static_cast<size_t>(pb)]);
+            take(b.virtualSource);
+        }
+        b.frame = advance(b.frame, held, pressed);
+        anyHeld = anyHeld || b.frame.held;
+        anyDown = anyDown || b.frame.down;
+    }
+    anyHeld_ = anyHeld;
+    anyDown_ = anyDown;
+
+    touches_.clear();
+    for (auto& f : fingers_) {
+        Touch t;
+        t.fingerId = f.id;
+        t.position = f.position;
+        t.deltaPosition = f.position - f.reported;
+        if (f.began) {
+            t.phase = TouchPhase::Began;
+            f.began = false;
+        } else if (f.ended) {
+            t.phase = f.canceled ? TouchPhase::Canceled : TouchPhase::Ended;
+            f.gone = true;
+        } else {
+            t.phase = f.moved ? TouchPhase::Moved : TouchPhase::Stationary;
+        }
+        f.reported = f.position;
+        f.moved = false;
+        touches_.push_back(t);
+    }
+    std::erase_if(fingers_, [](const Finger& f) { return f.gone; });
+
+    for (auto& k : keys_) k.clearEdges();
+    for (auto& [code, k] : scriptedKeys_) k.clearEdges();
+    for (auto& m : mouse_) m.clearEdges();
+    for (auto& [id, pad] : pads_)
+        for (auto& b : pad.buttons) b.clearEdges();
+    for (auto& b : buttons_) {
+        if (b.scripted) b.scripted->clearEdges();
+        b.virtualSource.clearEdges();
+    }
+}
+
+} // namespace engine

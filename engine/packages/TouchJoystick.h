@@ -1,0 +1,47 @@
+#pragma once
+
+#include "engine/core/Behaviour.h"
+#include "engine/ui/PointerHandler.h"
+
+#include <glm/vec2.hpp>
+#include <string>
+
+namespace engine {
+
+class RectTransform;
+
+/// An on-screen stick: a drag that starts inside its rect moves the knob with the pointer (up to
+/// `movementRange` from the centre) and holds the two axes at the knob's deflection, -1..1 each and
+/// at most 1 together. Letting go, or hiding the stick, brings the knob home and the axes to 0. Works
+/// with a finger or the mouse.
+class TouchJoystick : public Behaviour, public PointerHandler {
+public:
+    std::string horizontalAxis = "Horizontal";
+    std::string verticalAxis = "Vertical";
+    Handle<RectTransform> knob;   ///< moved by the drag (a child centred in the stick); may be empty
+    float movementRange = 100.0f; ///< knob travel in canvas units (pixels at the reference resolution)
+
+    /// The deflection now, -1..1 each (y up).
+    glm::vec2 value() const { return value_; }
+    bool isDragging() const { return pointer_ != kNoPointer; }
+
+    void onPointerDown(const PointerEvent& event) override;
+    void onDrag(const PointerEvent& event) override;
+    void onPointerUp(const PointerEvent& event) override;
+    void onLiveChanged(bool live) override;
+    void visitFields(FieldVisitor& v) override;
+
+private:
+    static constexpr int kNoPointer = -1000;
+    void follow(const PointerEvent& event);
+    void release();
+    void publish();
+
+    glm::vec2 value_{0.0f};
+    glm::vec2 knobHome_{0.0f};
+    glm::vec2 centre_{0.0f};      // window pixels
+    float pixelsPerUnit_ = 1.0f;  // window pixels per canvas unit where the stick is drawn
+    int pointer_ = kNoPointer;
+};
+
+} // namespace engine

@@ -1,0 +1,818 @@
+#include "engine/render/SceneRenderer.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/render/Camera.h"
+#include "engine/render/DebugLine.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/Primitives.h"
+#include "engine/render/QualitySettings.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Shaders.h"
+#include "engine/render/Skies.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <cmath>
+#include <glm/geometric.hpp>
+#include <glm/gtc/matrix_inverse.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+namespace engine {
+namespace {
+struct Prof { const char* name; std::chrono::steady_clock::time_point t = std::chrono::steady_clock::now();
+  ~Prof() { if (!std::getenv("TH_PROFILE")) return; glFinish(); static std::map<std::string,double> acc; static int n=0; acc[name]+=std::chrono::duration<double,std::milli>(std::chrono::steady_clock::now()-t).count(); if (std::string(name)=="blit" && ++n%30==0) { for (auto&[k,v]:acc) std::fprintf(stderr,"%s %.2f  ",k.c_str(),v/30); std::fprintf(stderr,"\n"); acc.clear(); } } };
+
+glm::vec3 squared(const glm::vec4& c) { return glm::vec3(c) * glm::vec3(c); }
+glm::vec3 squared(const glm::vec3& c) { return c * c; }
+
+// Physics hands RGB; a later RGBA form draws the same.
+glm::vec4 rgba(const glm::vec3& c) { return glm::vec4(c, 1.0f); }
+[[maybe_unused]] glm::vec4 rgba(const glm::vec4& c) { return c; }
+
+bool onLayer(int mask, int layer) { return layer < 0 || layer > 31 || ((static_cast<unsigned>(mask) >> layer) & 1u); }
+
+} // namespace
+
+SceneRenderer::SceneRenderer(Renderer& owner) : owner_(owner), defaults_(std::make_unique<RenderSettings>()) {}
+SceneRenderer::~SceneRenderer() = default;
+
+bool SceneRenderer::init(bool gles, std::string& error) {
+    gles_ = gles;
+    if (!mesh_.build("mesh", shaders::kMeshVertex, shaders::kMeshFragment, gles, error) ||
+        !batch_.build("batch", shaders::kBatchVertex, shaders::kMeshFragment, gles, error, (std::string("#define BATCHED 1\n") + (std::getenv("TH_DEFINES") ? std::getenv("TH_DEFINES") : "")).c_str()) ||
+        !shadow_.build("shadow", shaders::kShadowBatchVertex, shaders::kShadowFragment, gles, error) ||
+        !sky_.build("sky", shaders::kSkyVertex, shaders::kSkyFragment, gles, error) ||
+        !blob_.build("blob", shaders::kBlobVertex, shaders::kBlobFragment, gles, error) ||
+        !particle_.build("particle", shaders::kParticleVertex, shaders::kParticleFragment, gles, error) ||
+        !line_.build("line", shaders::kLineVertex, shaders::kLineFragment, gles, error))
+        return false;
+    const ShaderProgram& m = mesh_;
+    meshUniforms_ = {m.location("uModel"), m.location("uNormalMatrix"), m.location("uUvTransform"),
+                     m.location("uColor"), m.location("uEmissive"),     m.location("uFlags")};
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples_);
+    glGenVertexArrays(1, &emptyArray_);
+    glGenBuffers(1, &instanceBuffer_);
+
+    glGenVertexArrays(1, &particleArray_);
+    glBindVertexArray(particleArray_);
+    glGenBuffers(1, &particleBuffer_);
+    glBindBuffer(GL_ARRAY_BUFFER, particleBuffer_);
+    glGenBuffers(1, &quadIndexBuffer_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIndexBuffer_);
+    const GLsizei pstride = 9 * sizeof(float);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, pstride, reinterpret_cast<void*>(0));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, pstride, reinterpret_cast<void*>(3 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, pstride, reinterpret_cast<void*>(5 * sizeof(float)));
+
+    glGenVertexArrays(1, &batchArray_);
+    glBindVertexArray(batchArray_);
+    glGenBuffers(1, &batchVertexBuffer_);
+    glGenBuffers(1, &batchIndexBuffer_);
+    glBindBuffer(GL_ARRAY_BUFFER, batchVertexBuffer_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, batchIndexBuffer_);
+    const GLsizei bstride = sizeof(BatchVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, bstride, reinterpret_cast<void*>(offsetof(BatchVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, bstride, reinterpret_cast<void*>(offsetof(BatchVertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, bstride, reinterpret_cast<void*>(offsetof(BatchVertex, uv)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, bstride, reinterpret_cast<void*>(offsetof(BatchVertex, color)));
+    glEnableVertexAttribArray(4);
+    glVertexAttribPointer(4, 4, GL_UNSIGNED_BYTE, GL_TRUE, bstride, reinterpret_cast<void*>(offsetof(BatchVertex, material)));
+
+    glGenVertexArrays(1, &shadowArray_);
+    glBindVertexArray(shadowArray_);
+    glGenBuffers(1, &shadowVertexBuffer_);
+    glGenBuffers(1, &shadowIndexBuffer_);
+    glBindBuffer(GL_ARRAY_BUFFER, shadowVertexBuffer_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, shadowIndexBuffer_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 3 * sizeof(float), reinterpret_cast<void*>(0));
+
+    glGenVertexArrays(1, &lineArray_);
+    glBindVertexArray(lineArray_);
+    glGenBuffers(1, &lineBuffer_);
+    glBindBuffer(GL_ARRAY_BUFFER, lineBuffer_);
+    const GLsizei lstride = 7 * sizeof(float);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, lstride, reinterpret_cast<void*>(0));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, lstride, reinterpret_cast<void*>(3 * sizeof(float)));
+    glBindVertexArray(0);
+
+    cube_ = std::make_shared<const MeshData>(Primitives::box());
+    return true;
+}
+
+void SceneRenderer::release() {
+    for (ShaderProgram* p : {&mesh_, &batch_, &shadow_, &sky_, &blob_, &particle_, &line_}) p->release();
+    meshes_.release();
+    textures_.release();
+    scene_.release();
+    resolve_.release();
+    shadowMap_.release();
+    for (auto& [name, rt] : renderTextures_) rt->release();
+    renderTextures_.clear();
+    for (unsigned int* a : {&emptyArray_, &particleArray_, &lineArray_, &batchArray_, &shadowArray_})
+        if (*a) glDeleteVertexArrays(1, a), *a = 0;
+    for (unsigned int* b : {&particleBuffer_, &lineBuffer_, &quadIndexBuffer_, &instanceBuffer_, &batchVertexBuffer_,
+                            &batchIndexBuffer_, &shadowVertexBuffer_, &shadowIndexBuffer_})
+        if (*b) glDeleteBuffers(1, b), *b = 0;
+    quadIndexCount_ = 0;
+    items_.clear();
+}
+
+TextureRef SceneRenderer::texture(const std::string& name) {
+    if (name.rfind("rt:", 0) == 0) {
+        auto it = renderTextures_.find(name.substr(3));
+        if (it != renderTextures_.end() && it->second->colorTexture())
+            return {it->second->colorTexture(), it->second->width(), it->second->height(), true};
+        Log::warningOnce("rt-missing:" + name, "Render texture '" + name + "' has no camera drawing into it (yet)");
+        return textures_.white();
+    }
+    return textures_.image(name);
+}
+
+void SceneRenderer::ensureQuadIndices(size_t quads) {
+    if (quads <= quadIndexCount_) return;
+    quadIndexCount_ = std::max(quads, quadIndexCount_ * 2);
+    std::vector<uint32_t> indices;
+    indices.reserve(quadIndexCount_ * 6);
+    for (uint32_t i = 0; i < quadIndexCount_; ++i) {
+        const uint32_t b = i * 4;
+        indices.insert(indices.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
+    }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIndexBuffer_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
+                 GL_STATIC_DRAW);
+}
+
+namespace {
+constexpr size_t kBlobInstanceFloats = 6; // centre, size
+// Meshes up to this many vertices are merged into batches; bigger ones are cheaper drawn on their own.
+constexpr size_t kBatchVertexLimit = 4096;
+
+uint8_t unorm8(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+} // namespace
+
+int SceneRenderer::lodFor(const Camera& c, float viewportHeight, const Item& it) {
+    // The bounding sphere's radius in pixels on the viewport decides.
+    const float radius = 0.5f * glm::length(it.boundsMax - it.boundsMin);
+    float pixels;
+    if (c.orthographic) {
+        pixels = radius / std::max(c.orthographicSize, 1e-3f) * 0.5f * viewportHeight;
+    } else {
+        const glm::vec3 mid = 0.5f * (it.boundsMin + it.boundsMax);
+        const float distance = std::max(glm::dot(mid - c.transform().position(), glm::normalize(c.transform().forward())),
+                                        c.nearClipPlane);
+        const float focal =
+            0.5f * viewportHeight / std::tan(glm::radians(std::clamp(c.fieldOfView, 1.0f, 179.0f)) * 0.5f);
+        pixels = radius / distance * focal;
+    }
+    return pixels > 48.0f ? 0 : pixels > 16.0f ? 1 : 2;
+}
+
+bool SceneRenderer::batchable(const Item& it) {
+    return !it.large && !it.transparent && it.data->vertexCount() <= kBatchVertexLimit;
+}
+
+void SceneRenderer::collect(RenderStats& stats) {
+    Prof pc{"collect"};
+    items_.clear();
+    for (MeshRenderer* r : owner_.meshRenderers()) {
+        std::shared_ptr<const MeshData> data = r->sharedMeshData();
+        if (!data || data->indices.empty()) continue;
+        Item it{};
+        it.renderer = r;
+        it.data = data.get();
+        it.mesh = &meshes_.get(data);
+        it.model = r->transform().localToWorldMatrix();
+        it.normalMatrix = glm::inverseTranspose(glm::mat3(it.model));
+        r->worldBounds(it.model, it.boundsMin, it.boundsMax);
+        it.hasTexture = !r->material.texture.empty();
+        it.texture = it.hasTexture ? texture(r->material.texture) : textures_.white();
+        it.transparent = r->material.isTransparent();
+        it.large = glm::length(it.boundsMax - it.boundsMin) > 20.0f;
+        it.layer = r->gameObject().layer();
+        items_.push_back(it);
+    }
+    stats.renderers = static_cast<int>(items_.size());
+}
+
+void SceneRenderer::prepareEnvironment() {
+    const RenderSettings& s = owner_.settings() ? *owner_.settings() : *defaults_;
+    Environment e;
+    e.sky = &Skies::get(s.skyboxIndex());
+    const float ambient = std::max(s.ambientIntensity, 0.0f);
+    if (s.ambientMode == RenderSettings::AmbientMode::Sky) {
+        e.ambientSky = squared(e.sky->ambientSky) * ambient;
+        e.ambientGround = squared(e.sky->ambientGround) * ambient;
+    } else {
+        e.ambientSky = squared(s.ambientColor) * ambient;
+        e.ambientGround = e.ambientSky * 0.6f;
+    }
+    e.fogMode = !s.fog ? 0 : s.fogMode == RenderSettings::FogMode::Linear ? 1
+                         : s.fogMode == RenderSettings::FogMode::Exponential ? 2 : 3;
+    e.fog = {static_cast<float>(e.fogMode), std::max(s.fogDensity, 0.0f), s.fogStart, s.fogEnd};
+    e.fogColor = s.fogColorFromSky ? e.sky->horizon : glm::vec3(s.fogColor);
+    for (Light* l : owner_.lights()) {
+        if (e.lightCount == 4) break;
+        if (l->intensity <= 0.0f) continue;
+        if (!e.sun) e.sun = l;
+        e.lightDirs[e.lightCount] = -l->direction();
+        e.lightColors[e.lightCount] = squared(l->color) * l->intensity;
+        ++e.lightCount;
+    }
+    e.towardSun = e.sun ? -e.sun->direction() : glm::normalize(e.sky->defaultSunDirection);
+    env_ = e;
+}
+
+void SceneRenderer::renderShadowMap(Camera* focus, RenderStats& stats) {
+    const QualityLevel& q = QualitySettings::current();
+    shadowState_ = {};
+    // The lit shader's shadow sampler always needs a depth texture behind it, used or not.
+    if (!shadowMap_.valid()) shadowMap_.ensure(1, 1, 0, RenderTarget::Kind::ShadowDepth);
+    Light* sun = env_.sun;
+    if (!sun || !sun->shadows || sun->shadowStrength <= 0.0f) return;
+    if (!q.shadowMap) {
+        shadowState_.blobs = true;
+        shadowState_.strength = std::clamp(sun->shadowStrength, 0.0f, 1.0f);
+        return;
+    }
+    if (!focus) return;
+    if (!shadowMap_.ensure(q.shadowMapSize, q.shadowMapSize, 0, RenderTarget::Kind::ShadowDepth)) {
+        Log::errorOnce("shadow-map", "The shadow map cannot be made on this GPU; drawing without shadows");
+        return;
+    }
+    // One box around what the focus camera sees nearby, turned to the light; its centre snaps to
+    // whole texels so shadow edges do not crawl while the camera moves.
+    const float distance = std::min(q.shadowDistance, focus->farClipPlane);
+    const float radius = distance * 0.55f;
+    const glm::vec3 centre = focus->transform().position() + glm::normalize(focus->transform().forward()) * (distance * 0.45f);
+    const glm::vec3 dir = sun->direction();
+    const glm::vec3 up = std::abs(dir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+    const glm::mat4 view = glm::lookAt(glm::vec3(0.0f), dir, up);
+    const float texel = 2.0f * radius / static_cast<float>(q.shadowMapSize);
+    glm::vec3 c = glm::vec3(view * glm::vec4(centre, 1.0f));
+    c.x = std::floor(c.x / texel) * texel;
+    c.y = std::floor(c.y / texel) * texel;
+    const float reachBack = 120.0f; // casters up-light of the box (tall walls, trees) still cast into it
+    const glm::mat4 proj = glm::ortho(c.x - radius, c.x + radius, c.y - radius, c.y + radius, -c.z - radius - reachBack,
+                                      -c.z + radius);
+    shadowState_.on = true;
+    shadowState_.lightViewProj = proj * view;
+    const glm::mat4 bias = glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)) * glm::scale(glm::mat4(1.0f), glm::vec3(0.5f));
+    shadowState_.lookup = bias * shadowState_.lightViewProj;
+    shadowState_.texel = 1.0f / static_cast<float>(q.shadowMapSize);
+    shadowState_.normalBias = texel * 1.5f;
+    shadowState_.strength = std::clamp(sun->shadowStrength, 0.0f, 1.0f);
+    shadowState_.soft = q.softShadows;
+
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowMap_.framebuffer());
+    glViewport(0, 0, shadowMap_.width(), shadowMap_.height());
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 3.0f);
+    shadow_.use();
+    glUniformMatrix4fv(shadow_.location("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(shadowState_.lightViewProj));
+    std::vector<const Item*> casters;
+    for (const Item& it : items_) {
+        if (it.transparent || !it.renderer->castShadows) continue;
+        // Cull against the box in light space with the object's bounding sphere.
+        const glm::vec3 mid = 0.5f * (it.boundsMin + it.boundsMax);
+        const float r = glm::length(0.5f * (it.boundsMax - it.boundsMin));
+        const glm::vec3 p = glm::vec3(view * glm::vec4(mid, 1.0f));
+        if (std::abs(p.x - c.x) > radius + r || std::abs(p.y - c.y) > radius + r || -p.z > -c.z + radius + r ||
+            -p.z < -c.z - radius - reachBack - r)
+            continue;
+        casters.push_back(&it);
+    }
+    // Depth only: every caster's triangles in world space, one draw.
+    shadowPositions_.clear();
+    batchIndices_.clear();
+    const float focusHeight = static_cast<float>(focus->pixelRect().w);
+    for (const Item* it : casters) {
+        // Shadows are soft and small: a level coarser than the object itself is drawn at.
+        const MeshData& d = *it->renderer->meshLod(std::min(lodFor(*focus, focusHeight, *it) + 1, 2));
+        const uint32_t base = static_cast<uint32_t>(shadowPositions_.size() / 3);
+        for (const glm::vec3& p : d.positions) {
+            const glm::vec3 w = glm::vec3(it->model * glm::vec4(p, 1.0f));
+            shadowPositions_.insert(shadowPositions_.end(), {w.x, w.y, w.z});
+        }
+        for (uint32_t i : d.indices) batchIndices_.push_back(base + i);
+    }
+    if (!batchIndices_.empty()) {
+        glBindVertexArray(shadowArray_);
+        glBindBuffer(GL_ARRAY_BUFFER, shadowVertexBuffer_);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(shadowPositions_.size() * sizeof(float)),
+                     shadowPositions_.data(), GL_STREAM_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(batchIndices_.size() * sizeof(uint32_t)),
+                     batchIndices_.data(), GL_STREAM_DRAW);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batchIndices_.size()), GL_UNSIGNED_INT, nullptr);
+        glBindVertexArray(0);
+        ++stats.drawCalls;
+    }
+    stats.shadowCasters += static_cast<int>(casters.size());
+    glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+bool SceneRenderer::visible(const View& v, const glm::vec3& min, const glm::vec3& max) const {
+    for (const glm::vec4& p : v.planes) {
+        const glm::vec3 n(p);
+        const glm::vec3 far(n.x > 0 ? max.x : min.x, n.y > 0 ? max.y : min.y, n.z > 0 ? max.z : min.z);
+        if (glm::dot(n, far) + p.w < 0.0f) return false;
+    }
+    return true;
+}
+
+void SceneRenderer::setFrameUniforms(const ShaderProgram& program, const View& v) {
+    const auto loc = [&](const char* name) { return program.location(name); };
+    glUniformMatrix4fv(loc("uViewProj"), 1, GL_FALSE, glm::value_ptr(v.viewProj));
+    glUniform3fv(loc("uCameraPos"), 1, glm::value_ptr(v.eye));
+    glUniform1i(loc("uLightCount"), env_.lightCount);
+    if (env_.lightCount > 0) {
+        glUniform3fv(loc("uLightDir[0]"), env_.lightCount, glm::value_ptr(env_.lightDirs[0]));
+        glUniform3fv(loc("uLightColor[0]"), env_.lightCount, glm::value_ptr(env_.lightColors[0]));
+    }
+    glUniform3fv(loc("uAmbientSky"), 1, glm::value_ptr(env_.ambientSky));
+    glUniform3fv(loc("uAmbientGround"), 1, glm::value_ptr(env_.ambientGround));
+    glUniform3fv(loc("uFogColor"), 1, glm::value_ptr(env_.fogColor));
+    glUniform4fv(loc("uFog"), 1, glm::value_ptr(env_.fog));
+    glUniformMatrix4fv(loc("uShadowMatrix"), 1, GL_FALSE, glm::value_ptr(shadowState_.lookup));
+    glUniform1f(loc("uNormalBias"), shadowState_.normalBias);
+    glUniform1f(loc("uShadowOn"), shadowState_.on ? 1.0f : 0.0f);
+    glUniform1f(loc("uShadowStrength"), shadowState_.strength);
+    glUniform1f(loc("uShadowTexel"), shadowState_.texel);
+    glUniform1f(loc("uShadowSoft"), shadowState_.soft ? 1.0f : 0.0f);
+    glUniform1i(loc("uTexture"), 0);
+    glUniform1i(loc("uShadowMap"), 1);
+    glActiveTexture(GL_TEXTURE1);
+    // A sampler2DShadow must see a depth texture with comparison on, even when shadows are off.
+    glBindTexture(GL_TEXTURE_2D, shadowMap_.depthTexture());
+    glActiveTexture(GL_TEXTURE0);
+}
+
+std::vector<const SceneRenderer::Item*> SceneRenderer::drawBatched(const View& v, const std::vector<const Item*>& items,
+                                                                   RenderStats& stats) {
+    Prof cpuProf{"batchcpu"};
+    std::vector<const Item*> rest;
+    struct Run {
+        TextureRef texture;
+        bool hasTexture;
+        size_t firstIndex, indexCount;
+    };
+    std::vector<Run> runs;
+    batchVertices_.clear();
+    batchIndices_.clear();
+    // Items arrive grouped by texture; each change of texture starts a run.
+    for (const Item* it : items) {
+        if (!batchable(*it)) {
+            rest.push_back(it);
+            continue;
+        }
+        if (runs.empty() || runs.back().texture.id != it->texture.id || runs.back().hasTexture != it->hasTexture)
+            runs.push_back({it->texture, it->hasTexture, batchIndices_.size(), 0});
+        const Material& m = it->renderer->material;
+        BatchVertex proto{};
+        proto.color[0] = unorm8(m.color.r);
+        proto.color[1] = unorm8(m.color.g);
+        proto.color[2] = unorm8(m.color.b);
+        proto.color[3] = it->renderer->receiveShadows ? 255 : 0;
+        proto.material[0] = unorm8(m.emissive.r);
+        proto.material[1] = unorm8(m.emissive.g);
+        proto.material[2] = unorm8(m.emissive.b);
+        proto.material[3] = unorm8(m.smoothness);
+        const uint32_t base = static_cast<uint32_t>(batchVertices_.size());
+        const MeshData& d = *it->renderer->meshLod(lodFor(*v.camera, static_cast<float>(v.viewport.w), *it));
+        for (size_t i = 0; i < d.positions.size(); ++i) {
+            BatchVertex bv = proto;
+            const glm::vec3 p = glm::vec3(it->model * glm::vec4(d.positions[i], 1.0f));
+            const glm::vec3 n = it->normalMatrix * (i < d.normals.size() ? d.normals[i] : glm::vec3(0, 1, 0));
+            const glm::vec2 uv = (i < d.uvs.size() ? d.uvs[i] : glm::vec2(0.0f)) * m.tiling + m.offset;
+            bv.position[0] = p.x, bv.position[1] = p.y, bv.position[2] = p.z;
+            bv.normal[0] = n.x, bv.normal[1] = n.y, bv.normal[2] = n.z;
+            bv.uv[0] = uv.x, bv.uv[1] = uv.y;
+            batchVertices_.push_back(bv);
+        }
+        for (uint32_t i : d.indices) batchIndices_.push_back(base + i);
+        runs.back().indexCount += d.indices.size();
+        ++stats.meshesDrawn;
+    }
+    if (std::getenv("TH_PROFILE")) { static double acc = 0; static int n = 0; acc += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - cpuProf.t).count(); if (++n % 30 == 0) { std::fprintf(stderr, "batch-build %.2f\n", acc / 30); acc = 0; } }
+    if (runs.empty()) return rest;
+    batch_.use();
+    setFrameUniforms(batch_, v);
+    const int hasTexture = batch_.location("uHasTexture");
+    glBindVertexArray(batchArray_);
+    glBindBuffer(GL_ARRAY_BUFFER, batchVertexBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batchVertices_.size() * sizeof(BatchVertex)),
+                 batchVertices_.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(batchIndices_.size() * sizeof(uint32_t)),
+                 batchIndices_.data(), GL_STREAM_DRAW);
+    for (const Run& run : runs) {
+        glBindTexture(GL_TEXTURE_2D, run.texture.id);
+        glUniform1f(hasTexture, run.hasTexture ? 1.0f : 0.0f);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(run.indexCount), GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(run.firstIndex * sizeof(uint32_t)));
+        ++stats.drawCalls;
+        stats.triangles += static_cast<int>(run.indexCount / 3);
+    }
+    glBindVertexArray(0);
+    return rest;
+}
+
+void SceneRenderer::drawItems(const View& v, const std::vector<const Item*>& items, RenderStats& stats) {
+    if (items.empty()) return;
+    const MeshUniforms& u = meshUniforms_;
+    mesh_.use();
+    setFrameUniforms(mesh_, v);
+    unsigned int boundArray = 0, boundTexture = 0;
+    for (const Item* it : items) {
+        if (boundArray != it->mesh->vertexArray) glBindVertexArray(boundArray = it->mesh->vertexArray);
+        if (boundTexture != it->texture.id) glBindTexture(GL_TEXTURE_2D, boundTexture = it->texture.id);
+        const Material& m = it->renderer->material;
+        glUniformMatrix4fv(u.model, 1, GL_FALSE, glm::value_ptr(it->model));
+        glUniformMatrix3fv(u.normalMatrix, 1, GL_FALSE, glm::value_ptr(it->normalMatrix));
+        glUniform4f(u.uvTransform, m.tiling.x, m.tiling.y, m.offset.x, m.offset.y);
+        glUniform4fv(u.color, 1, glm::value_ptr(m.color));
+        glUniform4f(u.emissive, m.emissive.r, m.emissive.g, m.emissive.b, std::clamp(m.smoothness, 0.0f, 1.0f));
+        glUniform4f(u.flags, it->renderer->receiveShadows ? 1.0f : 0.0f, it->hasTexture ? 1.0f : 0.0f, 0.0f, 0.0f);
+        glDrawElements(GL_TRIANGLES, it->mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+        ++stats.drawCalls;
+        stats.triangles += it->mesh->indexCount / 3;
+    }
+    glBindVertexArray(0);
+    stats.meshesDrawn += static_cast<int>(items.size());
+}
+
+void SceneRenderer::drawBlobs(const View& v, RenderTarget& target, RenderStats& stats) {
+    if (!shadowState_.blobs || !target.depthTexture()) return;
+    // Boxes below the casters, in world space: footprint wider than the object, reaching down to the
+    // ground under it (fading with the height above it) and a little up its sides for contact.
+    instances_.clear();
+    for (const Item& it : items_) {
+        if (it.transparent || !it.renderer->castShadows || !onLayer(v.cullingMask, it.layer)) continue;
+        const glm::vec3 size = it.boundsMax - it.boundsMin;
+        const float footprint = std::max(size.x, size.z) * 1.8f;
+        // Floors and walls-sized things get none: a blob is for props and characters standing on them.
+        if (size.y < 0.05f * footprint || footprint > 16.0f || footprint <= 0.0f) continue;
+        const float top = it.boundsMin.y + std::min(0.2f * size.y, 0.3f);
+        const float bottom = it.boundsMin.y - std::max(1.5f, size.y);
+        const glm::vec3 centre(0.5f * (it.boundsMin.x + it.boundsMax.x), 0.5f * (top + bottom),
+                               0.5f * (it.boundsMin.z + it.boundsMax.z));
+        const glm::vec3 extent(footprint, top - bottom, footprint);
+        if (!visible(v, centre - 0.5f * extent, centre + 0.5f * extent)) continue;
+        instances_.insert(instances_.end(), {centre.x, centre.y, centre.z, extent.x, extent.y, extent.z});
+    }
+    const size_t blobs = instances_.size() / kBlobInstanceFloats;
+    if (blobs == 0) return;
+    const GpuMesh& cube = meshes_.get(cube_);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(float)), instances_.data(),
+                 GL_STREAM_DRAW);
+    target.detachDepth();
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_FRONT); // the far sides, so a camera inside a box still sees its blob
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    blob_.use();
+    glUniformMatrix4fv(blob_.location("uViewProj"), 1, GL_FALSE, glm::value_ptr(v.viewProj));
+    glUniformMatrix4fv(blob_.location("uInvViewProj"), 1, GL_FALSE, glm::value_ptr(glm::inverse(v.viewProj)));
+    glUniform4f(blob_.location("uViewport"), static_cast<float>(v.viewport.x), static_cast<float>(v.viewport.y),
+                static_cast<float>(v.viewport.z), static_cast<float>(v.viewport.w));
+    glUniform1f(blob_.location("uStrength"), shadowState_.strength * 0.7f);
+    glUniform1i(blob_.location("uDepth"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, target.depthTexture());
+    glBindVertexArray(cube.vertexArray);
+    const GLsizei stride = kBlobInstanceFloats * sizeof(float);
+    for (GLuint i = 0; i < 2; ++i) {
+        glEnableVertexAttribArray(3 + i);
+        glVertexAttribPointer(3 + i, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * i * sizeof(float)));
+        glVertexAttribDivisor(3 + i, 1);
+    }
+    glDrawElementsInstanced(GL_TRIANGLES, cube.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(blobs));
+    glBindVertexArray(0);
+    ++stats.drawCalls;
+    stats.blobs += static_cast<int>(blobs);
+    glCullFace(GL_BACK);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_DEPTH_TEST);
+    target.attachDepth();
+}
+
+void SceneRenderer::drawSky(const View& v, RenderStats& stats) {
+    const SkyLook& s = *env_.sky;
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    sky_.use();
+    glUniformMatrix4fv(sky_.location("uInvViewProj"), 1, GL_FALSE, glm::value_ptr(glm::inverse(v.viewProj)));
+    glUniform3fv(sky_.location("uCameraPos"), 1, glm::value_ptr(v.eye));
+    glUniform3fv(sky_.location("uZenith"), 1, glm::value_ptr(s.zenith));
+    glUniform3fv(sky_.location("uHorizon"), 1, glm::value_ptr(s.horizon));
+    glUniform3fv(sky_.location("uGround"), 1, glm::value_ptr(s.ground));
+    glUniform3fv(sky_.location("uSunColor"), 1, glm::value_ptr(s.sunColor));
+    glUniform3fv(sky_.location("uSunDir"), 1, glm::value_ptr(env_.towardSun));
+    glUniform3fv(sky_.location("uCloudColor"), 1, glm::value_ptr(s.cloudColor));
+    glUniform4f(sky_.location("uSky"), s.sunSize, s.sunGlow, s.stars, s.clouds);
+    glUniform1f(sky_.location("uTime"), static_cast<float>(Time::unscaledTime()));
+    glUniform3fv(sky_.location("uFogColor"), 1, glm::value_ptr(env_.fogColor));
+    glUniform1f(sky_.location("uFogBlend"), env_.fogMode ? 0.8f : 0.0f);
+    glBindVertexArray(emptyArray_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    ++stats.drawCalls;
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
+    glEnable(GL_CULL_FACE);
+}
+
+void SceneRenderer::drawParticles(const View& v, RenderStats& stats) {
+    struct Run {
+        ParticleSystem* system;
+        float depth;
+        size_t first = 0, count = 0;
+    };
+    std::vector<Run> runs;
+    for (ParticleSystem* ps : owner_.particleSystems()) {
+        if (ps->particleCount() == 0 || !onLayer(v.cullingMask, ps->gameObject().layer())) continue;
+        runs.push_back({ps, glm::dot(ps->transform().position() - v.eye, v.forward)});
+    }
+    if (runs.empty()) return;
+    // Whole effects back to front; inside an alpha-blended one, particles back to front too.
+    std::sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) { return a.depth > b.depth; });
+    scratch_.clear();
+    size_t quads = 0;
+    struct Sorted {
+        glm::vec3 position;
+        float depth;
+        const ParticleSystem::Particle* p;
+    };
+    std::vector<Sorted> sorted;
+    for (Run& run : runs) {
+        ParticleSystem& ps = *run.system;
+        const bool local = ps.simulationSpace == ParticleSystem::SimulationSpace::Local;
+        const glm::mat4 toWorld = local ? ps.transform().localToWorldMatrix() : glm::mat4(1.0f);
+        sorted.clear();
+        for (const auto& p : ps.particles()) {
+            const glm::vec3 world = local ? glm::vec3(toWorld * glm::vec4(p.position, 1.0f)) : p.position;
+            sorted.push_back({world, glm::dot(world - v.eye, v.forward), &p});
+        }
+        if (ps.blendMode == ParticleSystem::BlendMode::Alpha)
+            std::sort(sorted.begin(), sorted.end(), [](const Sorted& a, const Sorted& b) { return a.depth > b.depth; });
+        run.first = quads;
+        for (const Sorted& s : sorted) {
+            if (s.depth < v.camera->nearClipPlane) continue;
+            const float half = 0.5f * ps.sizeOf(*s.p);
+            if (half <= 0.0f) continue;
+            const glm::vec4 c = ps.colorOf(*s.p);
+            const glm::vec3 r = v.right * half, u = v.up * half;
+            const glm::vec3 corners[4] = {s.position - r - u, s.position + r - u, s.position + r + u, s.position - r + u};
+            const float uvs[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+            for (int i = 0; i < 4; ++i)
+                scratch_.insert(scratch_.end(), {corners[i].x, corners[i].y, corners[i].z, uvs[i][0], uvs[i][1], c.r, c.g, c.b, c.a});
+            ++quads;
+        }
+        run.count = quads - run.first;
+    }
+    if (quads == 0) return;
+    glBindVertexArray(particleArray_);
+    ensureQuadIndices(quads);
+    glBindBuffer(GL_ARRAY_BUFFER, particleBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch_.size() * sizeof(float)), scratch_.data(), GL_STREAM_DRAW);
+    particle_.use();
+    glUniformMatrix4fv(particle_.location("uViewProj"), 1, GL_FALSE, glm::value_ptr(v.viewProj));
+    glUniform3fv(particle_.location("uCameraPos"), 1, glm::value_ptr(v.eye));
+    glUniform4fv(particle_.location("uFog"), 1, glm::value_ptr(env_.fog));
+    glUniform3fv(particle_.location("uFogColor"), 1, glm::value_ptr(env_.fogColor));
+    glUniform1i(particle_.location("uTexture"), 0);
+    const int hasTexture = particle_.location("uHasTexture"), additive = particle_.location("uAdditive");
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glActiveTexture(GL_TEXTURE0);
+    for (const Run& run : runs) {
+        if (run.count == 0) continue;
+        const ParticleSystem& ps = *run.system;
+        const bool add = ps.blendMode == ParticleSystem::BlendMode::Additive;
+        if (add)
+            glBlendFuncSeparate(GL_ONE, GL_ONE, GL_ZERO, GL_ONE);
+        else
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        const TextureRef tex = ps.texture.empty() ? textures_.white() : texture(ps.texture);
+        glBindTexture(GL_TEXTURE_2D, tex.id);
+        glUniform1f(hasTexture, ps.texture.empty() ? 0.0f : 1.0f);
+        glUniform1f(additive, add ? 1.0f : 0.0f);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(run.count * 6), GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(run.first * 6 * sizeof(uint32_t)));
+        ++stats.drawCalls;
+    }
+    stats.particles += static_cast<int>(quads);
+    glBindVertexArray(0);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
+}
+
+void SceneRenderer::drawLines(const View& v, RenderStats& stats) {
+    const std::vector<DebugLine>* lines = owner_.debugLinesToDraw();
+    if (!lines || lines->empty()) return;
+    scratch_.clear();
+    for (const DebugLine& l : *lines) {
+        const glm::vec4 c = rgba(l.colour);
+        scratch_.insert(scratch_.end(), {l.from.x, l.from.y, l.from.z, c.r, c.g, c.b, c.a});
+        scratch_.insert(scratch_.end(), {l.to.x, l.to.y, l.to.z, c.r, c.g, c.b, c.a});
+    }
+    glBindVertexArray(lineArray_);
+    glBindBuffer(GL_ARRAY_BUFFER, lineBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch_.size() * sizeof(float)), scratch_.data(), GL_STREAM_DRAW);
+    line_.use();
+    glUniformMatrix4fv(line_.location("uViewProj"), 1, GL_FALSE, glm::value_ptr(v.viewProj));
+    glDisable(GL_DEPTH_TEST); // colliders sit exactly on their meshes: drawn over them, not fighting them
+    glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(lines->size() * 2));
+    glEnable(GL_DEPTH_TEST);
+    glBindVertexArray(0);
+    ++stats.drawCalls;
+    stats.debugLines += static_cast<int>(lines->size());
+}
+
+void SceneRenderer::drawCamera(Camera& camera, RenderTarget& target, glm::ivec2 targetSize, bool isScreen,
+                               RenderStats& stats) {
+    View v{};
+    v.camera = &camera;
+    v.view = camera.viewMatrix();
+    v.projection = camera.projectionMatrix();
+    v.viewProj = v.projection * v.view;
+    v.eye = camera.transform().position();
+    v.right = glm::normalize(camera.transform().right());
+    v.up = glm::normalize(camera.transform().up());
+    v.forward = glm::normalize(camera.transform().forward());
+    v.cullingMask = camera.cullingMask;
+    const glm::vec4 r = glm::clamp(camera.rect, glm::vec4(0.0f), glm::vec4(1.0f));
+    const int x = static_cast<int>(std::lround(r.x * static_cast<float>(targetSize.x)));
+    const int y = static_cast<int>(std::lround(r.y * static_cast<float>(targetSize.y)));
+    const int w = static_cast<int>(std::lround(std::min(r.z, 1.0f - r.x) * static_cast<float>(targetSize.x)));
+    const int h = static_cast<int>(std::lround(std::min(r.w, 1.0f - r.y) * static_cast<float>(targetSize.y)));
+    if (w <= 0 || h <= 0) return;
+    v.viewport = {x, y, w, h};
+    for (int i = 0; i < 3; ++i) {
+        const glm::vec4 row(v.viewProj[0][i], v.viewProj[1][i], v.viewProj[2][i], v.viewProj[3][i]);
+        const glm::vec4 last(v.viewProj[0][3], v.viewProj[1][3], v.viewProj[2][3], v.viewProj[3][3]);
+        v.planes[i * 2] = last + row;
+        v.planes[i * 2 + 1] = last - row;
+    }
+
+    glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer());
+    glViewport(x, y, w, h);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(x, y, w, h);
+    glDepthMask(GL_TRUE);
+    switch (camera.clearFlags) {
+    case Camera::ClearFlags::Skybox:
+        glClearColor(env_.sky->horizon.r, env_.sky->horizon.g, env_.sky->horizon.b, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        break;
+    case Camera::ClearFlags::SolidColor:
+        glClearColor(camera.backgroundColor.r, camera.backgroundColor.g, camera.backgroundColor.b, camera.backgroundColor.a);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        break;
+    case Camera::ClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
+    case Camera::ClearFlags::Nothing: break;
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDisable(GL_BLEND);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW); // the view mirrors the engine's left-handed axes (see Camera::viewMatrix)
+
+    std::vector<const Item*> opaque, blended;
+    for (Item& it : items_) {
+        if (!onLayer(v.cullingMask, it.layer) || !visible(v, it.boundsMin, it.boundsMax)) continue;
+        it.sortDepth = glm::dot(0.5f * (it.boundsMin + it.boundsMax) - v.eye, v.forward);
+        if (it.transparent) {
+            blended.push_back(&it);
+        } else {
+            opaque.push_back(&it);
+        }
+    }
+    // Opaque: props before floors and walls, grouped by texture and mesh to save state changes, near
+    // to far within a group, so hidden pixels fail the depth test before they are shaded. Blended:
+    // far to near.
+    std::sort(opaque.begin(), opaque.end(), [](const Item* a, const Item* b) {
+        if (a->large != b->large) return b->large;
+        if (a->texture.id != b->texture.id) return a->texture.id < b->texture.id;
+        if (a->mesh != b->mesh) return a->mesh->vertexArray < b->mesh->vertexArray;
+        return a->sortDepth < b->sortDepth;
+    });
+    std::sort(blended.begin(), blended.end(), [](const Item* a, const Item* b) { return a->sortDepth > b->sortDepth; });
+
+    { Prof p{"opaque"}; drawItems(v, drawBatched(v, opaque, stats), stats); }
+    { Prof p{"blobs"}; drawBlobs(v, target, stats); }
+    { Prof p{"sky"}; if (camera.clearFlags == Camera::ClearFlags::Skybox) drawSky(v, stats); }
+    Prof p{"rest"};
+    if (!blended.empty()) {
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        drawItems(v, blended, stats);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+    }
+    drawParticles(v, stats);
+    if (isScreen && owner_.debugDraw() && (camera.isMain() || !owner_.mainCamera())) drawLines(v, stats);
+    ++stats.cameras;
+}
+
+void SceneRenderer::render(unsigned int outputFramebuffer, glm::ivec2 outputSize, RenderStats& stats) {
+    const QualityLevel& q = QualitySettings::current();
+    { Prof p0{"clearonly"}; glBindFramebuffer(GL_FRAMEBUFFER, outputFramebuffer); }
+    collect(stats);
+    prepareEnvironment();
+
+    std::vector<Camera*> toTextures, toScreen;
+    for (Camera* c : owner_.cameras()) (c->targetTexture.empty() ? toScreen : toTextures).push_back(c);
+    const auto byDepth = [](const Camera* a, const Camera* b) { return a->depth < b->depth; };
+    std::stable_sort(toTextures.begin(), toTextures.end(), byDepth);
+    std::stable_sort(toScreen.begin(), toScreen.end(), byDepth);
+    Camera* focus = owner_.mainCamera();
+    if (!focus && !toScreen.empty()) focus = toScreen.front();
+    if (!focus && !toTextures.empty()) focus = toTextures.front();
+    { Prof p{"shadow"}; renderShadowMap(focus, stats); }
+
+    for (Camera* c : toTextures) {
+        auto& rt = renderTextures_[c->targetTexture];
+        if (!rt) rt = std::make_unique<RenderTarget>();
+        const glm::ivec2 size = c->targetSize();
+        if (!rt->ensure(size.x, size.y, 0)) {
+            Log::errorOnce("rt-make:" + c->targetTexture, "Render texture 'rt:" + c->targetTexture + "' cannot be made");
+            continue;
+        }
+        drawCamera(*c, *rt, size, false, stats);
+    }
+
+    glBindFramebuffer(GL_FRAMEBUFFER, outputFramebuffer);
+    glViewport(0, 0, outputSize.x, outputSize.y);
+    if (toScreen.empty()) {
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        return;
+    }
+    const float scale = std::clamp(q.renderScale, 0.25f, 1.0f);
+    const glm::ivec2 inner(std::max(1, static_cast<int>(std::lround(static_cast<float>(outputSize.x) * scale))),
+                           std::max(1, static_cast<int>(std::lround(static_cast<float>(outputSize.y) * scale))));
+    int samples = std::min(q.msaa, maxSamples_);
+    if (!scene_.ensure(inner.x, inner.y, samples)) {
+        samples = 0;
+        if (!scene_.ensure(inner.x, inner.y, 0)) {
+            Log::errorOnce("scene-target", "The scene's framebuffer cannot be made; nothing 3D is drawn");
+            return;
+        }
+    }
+    for (Camera* c : toScreen) drawCamera(*c, scene_, inner, true, stats);
+
+    Prof pb{"blit"};
+    unsigned int source = scene_.framebuffer();
+    if (samples > 0) {
+        if (resolve_.ensure(inner.x, inner.y, 0)) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, scene_.framebuffer());
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolve_.framebuffer());
+            glBlitFramebuffer(0, 0, inner.x, inner.y, 0, 0, inner.x, inner.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            source = resolve_.framebuffer();
+        }
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, outputFramebuffer);
+    glBlitFramebuffer(0, 0, inner.x, inner.y, 0, 0, outputSize.x, outputSize.y, GL_COLOR_BUFFER_BIT,
+                      inner == outputSize ? GL_NEAREST : GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, outputFramebuffer);
+}
+
+} // namespace engine

@@ -1,0 +1,156 @@
+#pragma once
+
+#include "engine/render/GpuMeshCache.h"
+#include "engine/render/RenderTarget.h"
+#include "engine/render/ShaderProgram.h"
+#include "engine/render/TextureCache.h"
+
+#include <cstdint>
+#include <glm/mat3x3.hpp>
+#include <glm/mat4x4.hpp>
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Camera;
+class Light;
+class MeshRenderer;
+class Renderer;
+class RenderSettings;
+struct SkyLook;
+struct RenderStats;
+
+/// The 3D part of a frame: shadow map, every camera (render textures first, then the window's in
+/// depth order) with its opaque meshes, blob shadows, sky, blended meshes, particles and debug lines,
+/// and the scaled, resolved picture copied into the output framebuffer. The Renderer owns it and
+/// hands it the registered components; it needs the GL context to be current.
+class SceneRenderer {
+public:
+    explicit SceneRenderer(Renderer& owner);
+    ~SceneRenderer();
+    SceneRenderer(const SceneRenderer&) = delete;
+    SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+    bool init(bool gles, std::string& error);
+    void release();
+    /// Draws the 3D scene into `outputFramebuffer` of `outputSize` pixels.
+    void render(unsigned int outputFramebuffer, glm::ivec2 outputSize, RenderStats& stats);
+    /// A texture by name: "rt:<name>" for a camera's render texture, else an asset picture.
+    TextureRef texture(const std::string& name);
+    TextureCache& textures() { return textures_; }
+
+private:
+        struct Item {
+        MeshRenderer* renderer;
+        const MeshData* data;
+        const GpuMesh* mesh;
+        glm::mat4 model;
+        glm::mat3 normalMatrix;
+        glm::vec3 boundsMin, boundsMax;
+        TextureRef texture;
+        bool hasTexture;
+        bool transparent;
+        int layer;
+        float sortDepth;
+        bool large; ///< floors, walls, terrain: drawn after the props, which then hide most of them
+    };
+    struct Environment {
+        glm::vec3 ambientSky{0.0f}, ambientGround{0.0f};
+        int fogMode = 0;
+        glm::vec4 fog{0.0f};
+        glm::vec3 fogColor{0.0f};
+        const SkyLook* sky = nullptr;
+        glm::vec3 towardSun{0.0f, 1.0f, 0.0f};
+        int lightCount = 0;
+        glm::vec3 lightDirs[4];
+        glm::vec3 lightColors[4];
+        Light* sun = nullptr;
+    };
+    struct Shadow {
+        bool on = false;
+        bool blobs = false;
+        glm::mat4 lightViewProj{1.0f};
+        glm::mat4 lookup{1.0f};
+        float texel = 0.0f;
+        float normalBias = 0.0f;
+        float strength = 0.0f;
+        bool soft = false; ///< four more filtered taps per pixel
+    };
+    struct View {
+        Camera* camera;
+        glm::mat4 view, projection, viewProj;
+        glm::vec3 eye, right, up, forward;
+        glm::vec4 planes[6];
+        glm::ivec4 viewport; ///< x, y, width, height in target pixels
+        int cullingMask;
+    };
+
+    void collect(RenderStats& stats);
+    void prepareEnvironment();
+    void renderShadowMap(Camera* focus, RenderStats& stats);
+    void drawCamera(Camera& camera, RenderTarget& target, glm::ivec2 targetSize, bool isScreen, RenderStats& stats);
+    void drawItems(const View& v, const std::vector<const Item*>& items, RenderStats& stats);
+    void drawBlobs(const View& v, RenderTarget& target, RenderStats& stats);
+    void drawSky(const View& v, RenderStats& stats);
+    void drawParticles(const View& v, RenderStats& stats);
+    void drawLines(const View& v, RenderStats& stats);
+    bool visible(const View& v, const glm::vec3& min, const glm::vec3& max) const;
+    /// Small opaque props merged into world-space vertices, one draw per texture; returns the items
+    /// left for one draw each (big meshes, floors).
+    std::vector<const Item*> drawBatched(const View& v, const std::vector<const Item*>& items, RenderStats& stats);
+    void setFrameUniforms(const ShaderProgram& program, const View& v);
+    static bool batchable(const Item& it);
+    /// Level of detail for `it` seen by camera `c` on a viewport `viewportHeight` pixels tall, from the
+    /// pixels it covers.
+    static int lodFor(const Camera& c, float viewportHeight, const Item& it);
+    void ensureQuadIndices(size_t quads);
+
+    // Uniform locations of the lit-mesh program, looked up once: it is set for every object drawn.
+    struct MeshUniforms {
+        int model, normalMatrix, uvTransform, color, emissive, flags;
+    };
+
+    Renderer& owner_;
+    MeshUniforms meshUniforms_{};
+    bool gles_ = false;
+    int maxSamples_ = 0;
+    ShaderProgram mesh_, batch_, shadow_, sky_, blob_, particle_, line_;
+    GpuMeshCache meshes_;
+    TextureCache textures_;
+    RenderTarget scene_, resolve_, shadowMap_;
+    std::map<std::string, std::unique_ptr<RenderTarget>> renderTextures_;
+    unsigned int emptyArray_ = 0;
+    unsigned int particleArray_ = 0, particleBuffer_ = 0;
+    unsigned int lineArray_ = 0, lineBuffer_ = 0;
+    unsigned int quadIndexBuffer_ = 0;
+    unsigned int instanceBuffer_ = 0;
+    std::vector<float> instances_;
+    struct BatchVertex {
+        float position[3];
+        float normal[3];
+        float uv[2];
+        uint8_t color[4];    ///< rgb, and 255 in alpha when the prop receives shadows
+        uint8_t material[4]; ///< emissive rgb, smoothness
+    };
+    unsigned int batchArray_ = 0, batchVertexBuffer_ = 0, batchIndexBuffer_ = 0;
+    unsigned int shadowArray_ = 0, shadowVertexBuffer_ = 0, shadowIndexBuffer_ = 0;
+    std::vector<BatchVertex> batchVertices_;
+    std::vector<float> shadowPositions_;
+    std::vector<uint32_t> batchIndices_;
+    size_t quadIndexCount_ = 0;
+    std::shared_ptr<const struct MeshData> cube_;
+    std::unique_ptr<RenderSettings> defaults_;
+
+    std::vector<Item> items_;
+    Environment env_;
+    Shadow shadowState_;
+    std::vector<float> scratch_;
+};
+
+} // namespace engine

@@ -1,0 +1,447 @@
+#include "engine/render/Shaders.h"
+
+namespace engine::shaders {
+
+// Lit meshes. Colours arrive as the designers picked them (sRGB-ish); lighting squares them into a
+// linear-ish space and takes the square root at the end: cheap on software GL and much softer than
+// lighting the picked colours directly.
+// Lit meshes, one draw per object with its data in uniforms: under software GL every varying costs
+// setup work per triangle, so the per-object values stay out of the vertex outputs.
+const char* const kMeshVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uModel;
+uniform mat3 uNormalMatrix;
+uniform vec4 uUvTransform;
+uniform mat4 uViewProj;
+uniform mat4 uShadowMatrix;
+uniform float uNormalBias;
+out vec3 vWorldPos;
+out vec3 vNormal;
+out vec2 vUv;
+out vec3 vShadowPos;
+void main() {
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    vWorldPos = world.xyz;
+    vNormal = uNormalMatrix * aNormal;
+    vUv = aUv * uUvTransform.xy + uUvTransform.zw;
+    // Pushing the lookup point out along the normal keeps lit faces from shadowing themselves.
+    vec3 n = length(vNormal) > 0.0 ? normalize(vNormal) : vec3(0.0);
+    vShadowPos = (uShadowMatrix * vec4(world.xyz + n * uNormalBias, 1.0)).xyz;
+    gl_Position = uViewProj * world;
+}
+)";
+
+// Small props are merged on the CPU into one buffer of world-space vertices per texture, their
+// material as flat vertex values (BATCHED): software GL pays tens of microseconds per draw call, and
+// a scene has hundreds of props.
+const char* const kBatchVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+layout(location = 4) in vec4 aMaterial;
+uniform mat4 uViewProj;
+uniform mat4 uShadowMatrix;
+uniform float uNormalBias;
+out vec3 vWorldPos;
+out vec3 vNormal;
+out vec2 vUv;
+out vec3 vShadowPos;
+flat out vec4 vColor;
+flat out vec4 vMaterial;
+void main() {
+    vWorldPos = aPosition;
+    vNormal = aNormal;
+    vUv = aUv;
+    vColor = aColor;
+    vMaterial = aMaterial;
+    vec3 n = length(aNormal) > 0.0 ? normalize(aNormal) : vec3(0.0);
+    vShadowPos = (uShadowMatrix * vec4(aPosition + n * uNormalBias, 1.0)).xyz;
+    gl_Position = uViewProj * vec4(aPosition, 1.0);
+}
+)";
+
+const char* const kShadowBatchVertex = R"(
+layout(location = 0) in vec3 aPosition;
+uniform mat4 uLightViewProj;
+void main() { gl_Position = uLightViewProj * vec4(aPosition, 1.0); }
+)";
+
+const char* const kMeshFragment = R"(
+in vec3 vWorldPos;
+in vec3 vNormal;
+in vec2 vUv;
+in vec3 vShadowPos;
+#ifdef BATCHED
+flat in vec4 vColor;    // rgb, and alpha 1 when the prop receives shadows
+flat in vec4 vMaterial; // emissive rgb, smoothness
+uniform float uHasTexture;
+#define MATERIAL_COLOR vec4(vColor.rgb, 1.0)
+#define MATERIAL_EMISSIVE vMaterial
+#define RECEIVES_SHADOWS (vColor.a > 0.5)
+#define HAS_TEXTURE (uHasTexture > 0.5)
+#else
+uniform vec4 uColor;
+uniform vec4 uEmissive;
+uniform vec4 uFlags;
+#define MATERIAL_COLOR uColor
+#define MATERIAL_EMISSIVE uEmissive
+#define RECEIVES_SHADOWS (uFlags.x > 0.5)
+#define HAS_TEXTURE (uFlags.y > 0.5)
+#endif
+uniform sampler2D uTexture;
+uniform vec3 uCameraPos;
+uniform int uLightCount;
+uniform vec3 uLightDir[4];
+uniform vec3 uLightColor[4];
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+uniform float uShadowOn;
+uniform float uShadowStrength;
+uniform float uShadowTexel;
+uniform float uShadowSoft;
+uniform sampler2DShadow uShadowMap;
+uniform vec3 uFogColor;
+uniform vec4 uFog;
+layout(location = 0) out vec4 fragColor;
+
+float fogFactor(float d) {
+    int mode = int(uFog.x + 0.5);
+    if (mode == 0) return 1.0;
+    if (mode == 1) return clamp((uFog.w - d) / max(uFog.w - uFog.z, 0.001), 0.0, 1.0);
+    if (mode == 2) return exp(-uFog.y * d);
+    float x = uFog.y * d;
+    return exp(-x * x);
+}
+
+float shadowAt() {
+#ifdef NO_SHADOW
+    return 1.0;
+#endif
+    if (uShadowOn < 0.5 || !RECEIVES_SHADOWS) return 1.0;
+    vec3 p = vShadowPos;
+    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    // Each filtered tap compares against four texels; the higher levels add four more taps around
+    // it for softer edges.
+    float s = texture(uShadowMap, p);
+    if (uShadowSoft > 0.5) {
+        float t = uShadowTexel * 1.2;
+        s = s * 0.36 + 0.16 * (texture(uShadowMap, p + vec3(-t, -t, 0.0)) + texture(uShadowMap, p + vec3(t, -t, 0.0)) +
+                               texture(uShadowMap, p + vec3(-t, t, 0.0)) + texture(uShadowMap, p + vec3(t, t, 0.0)));
+    }
+    vec2 edge = min(p.xy, 1.0 - p.xy);
+    float fade = clamp(min(edge.x, edge.y) * 10.0, 0.0, 1.0);
+    return mix(1.0, s, uShadowStrength * fade);
+}
+
+void main() {
+    vec4 base = MATERIAL_COLOR;
+#ifndef NO_TEX
+    if (HAS_TEXTURE) base *= texture(uTexture, vUv);
+#endif
+    vec3 albedo = base.rgb * base.rgb;
+    vec3 n = normalize(vNormal);
+    vec3 v = normalize(uCameraPos - vWorldPos);
+    vec3 light = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+    vec3 spec = vec3(0.0);
+    float shininess = mix(6.0, 96.0, MATERIAL_EMISSIVE.w);
+    float specStrength = mix(0.03, 0.45, MATERIAL_EMISSIVE.w);
+    float shadow = shadowAt();
+#ifdef ONE_LIGHT
+    for (int i = 0; i < 1; ++i) {
+#else
+    for (int i = 0; i < 4; ++i) {
+        if (i >= uLightCount) break;
+#endif
+        vec3 l = uLightDir[i];
+        float ndl = max(dot(n, l), 0.0);
+        float s = i == 0 ? shadow : 1.0;
+        light += uLightColor[i] * (ndl * s);
+        vec3 h = normalize(l + v);
+        spec += uLightColor[i] * (pow(max(dot(n, h), 0.0), shininess) * specStrength * ndl * s);
+    }
+    vec3 color = sqrt(albedo * light + spec + MATERIAL_EMISSIVE.rgb * MATERIAL_EMISSIVE.rgb);
+#ifndef NO_FOG
+    color = mix(uFogColor, color, fogFactor(length(uCameraPos - vWorldPos)));
+#endif
+    fragColor = vec4(color, base.a);
+}
+)";
+
+const char* const kShadowVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 3) in vec4 iModel0;
+layout(location = 4) in vec4 iModel1;
+layout(location = 5) in vec4 iModel2;
+layout(location = 6) in vec4 iModel3;
+uniform mat4 uLightViewProj;
+void main() { gl_Position = uLightViewProj * (mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPosition, 1.0)); }
+)";
+
+const char* const kShadowFragment = R"(
+void main() {}
+)";
+
+// The sky: one triangle over the whole viewport at the far plane, so it only fills what the scene
+// left empty.
+const char* const kSkyVertex = R"(
+uniform mat4 uInvViewProj;
+uniform vec3 uCameraPos;
+out vec3 vDir;
+void main() {
+    vec2 ndc = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    vec4 far = uInvViewProj * vec4(ndc, 1.0, 1.0);
+    vDir = far.xyz / far.w - uCameraPos;
+    gl_Position = vec4(ndc, 1.0, 1.0);
+}
+)";
+
+const char* const kSkyFragment = R"(
+in vec3 vDir;
+uniform vec3 uZenith;
+uniform vec3 uHorizon;
+uniform vec3 uGround;
+uniform vec3 uSunColor;
+uniform vec3 uSunDir;
+uniform vec3 uCloudColor;
+uniform vec4 uSky;
+uniform float uTime;
+uniform vec3 uFogColor;
+uniform float uFogBlend;
+layout(location = 0) out vec4 fragColor;
+
+float hash(vec2 p) {
+    vec3 q = fract(vec3(p.xyx) * 0.1031);
+    q += dot(q, q.yzx + 33.33);
+    return fract((q.x + q.y) * q.z);
+}
+
+float noise(vec2 p) {
+    vec2 i = floor(p);
+    vec2 f = fract(p);
+    f = f * f * (3.0 - 2.0 * f);
+    float a = hash(i), b = hash(i + vec2(1.0, 0.0)), c = hash(i + vec2(0.0, 1.0)), d = hash(i + vec2(1.0, 1.0));
+    return mix(mix(a, b, f.x), mix(c, d, f.x), f.y);
+}
+
+void main() {
+    vec3 d = normalize(vDir);
+    float y = d.y;
+    vec3 col = y >= 0.0 ? mix(uHorizon, uZenith, pow(y, 0.6)) : mix(uHorizon, uGround, sqrt(min(-y * 3.0, 1.0)));
+    float c = max(dot(d, uSunDir), 0.0);
+    col += uSunColor * (uSky.y * (0.3 * pow(c, 6.0) + 0.7 * pow(c, 60.0)));
+    if (uSky.x > 0.0) col = mix(col, uSunColor * 1.15, smoothstep(cos(uSky.x), cos(uSky.x * 0.8), c));
+    if (uSky.z > 0.0 && y > 0.0) {
+        // One star in a few hundred cells of the direction grid, a round dot at the cell's centre.
+        vec3 g = d * 240.0;
+        vec3 cell = floor(g);
+        float h = hash(cell.xy + cell.z * 17.13);
+        float dotShape = 1.0 - smoothstep(0.12, 0.42, length(g - cell - 0.5));
+        float star = step(0.9965, h) * dotShape * (0.45 + 0.55 * hash(cell.zx));
+        col += vec3(star * uSky.z * smoothstep(0.02, 0.3, y) * 1.6);
+    }
+    if (uSky.w > 0.0 && y > 0.0) {
+        vec2 p = d.xz / (y + 0.15) * 0.8 + vec2(uTime * 0.006, uTime * 0.003);
+        float n = 0.55 * noise(p * 1.7) + 0.3 * noise(p * 4.1) + 0.15 * noise(p * 9.3);
+        float cover = smoothstep(1.0 - uSky.w, 1.15 - uSky.w * 0.5, n) * smoothstep(0.0, 0.2, y);
+        vec3 cloud = uCloudColor * (0.8 + 0.2 * n) + uSunColor * (0.15 * pow(c, 4.0));
+        col = mix(col, cloud, cover * 0.9);
+    }
+    col = mix(col, uFogColor, uFogBlend * pow(1.0 - abs(y), 10.0));
+    fragColor = vec4(col, 1.0);
+}
+)";
+
+// Blob shadows: a box below each caster; every scene pixel inside it darkens with its distance from
+// the box's axis and from the caster above. The scene's depth gives the pixel's world position.
+const char* const kBlobVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 3) in vec3 iCentre;
+layout(location = 4) in vec3 iSize;
+uniform mat4 uViewProj;
+flat out vec3 vCentre;
+flat out vec3 vSize;
+void main() {
+    vCentre = iCentre;
+    vSize = iSize;
+    gl_Position = uViewProj * vec4(iCentre + aPosition * iSize, 1.0);
+}
+)";
+
+const char* const kBlobFragment = R"(
+flat in vec3 vCentre;
+flat in vec3 vSize;
+uniform sampler2D uDepth;
+uniform mat4 uInvViewProj;
+uniform vec4 uViewport;
+uniform float uStrength;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    float depth = texelFetch(uDepth, ivec2(gl_FragCoord.xy), 0).r;
+    vec2 ndc = (gl_FragCoord.xy - uViewport.xy) / uViewport.zw * 2.0 - 1.0;
+    vec4 world = uInvViewProj * vec4(ndc, depth * 2.0 - 1.0, 1.0);
+    vec3 local = (world.xyz / world.w - vCentre) / vSize;
+    if (abs(local.x) > 0.5 || abs(local.y) > 0.5 || abs(local.z) > 0.5) discard;
+    float r = length(local.xz) * 2.0;
+    float a = 1.0 - smoothstep(0.3, 1.0, r);
+    a *= smoothstep(-0.5, 0.3, local.y);
+    fragColor = vec4(0.0, 0.0, 0.0, a * uStrength);
+}
+)";
+
+const char* const kParticleVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+uniform vec3 uCameraPos;
+uniform vec4 uFog;
+out vec2 vUv;
+out vec4 vColor;
+out float vFog;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    float d = length(uCameraPos - aPosition);
+    int mode = int(uFog.x + 0.5);
+    vFog = mode == 0 ? 1.0 : mode == 1 ? clamp((uFog.w - d) / max(uFog.w - uFog.z, 0.001), 0.0, 1.0)
+                                       : mode == 2 ? exp(-uFog.y * d) : exp(-(uFog.y * d) * (uFog.y * d));
+    gl_Position = uViewProj * vec4(aPosition, 1.0);
+}
+)";
+
+const char* const kParticleFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+in float vFog;
+uniform sampler2D uTexture;
+uniform float uHasTexture;
+uniform float uAdditive;
+uniform vec3 uFogColor;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    vec4 c = vColor;
+    if (uHasTexture > 0.5) {
+        c *= texture(uTexture, vUv);
+    } else {
+        float r = clamp(1.0 - length(vUv * 2.0 - 1.0), 0.0, 1.0);
+        c.a *= r * r * (3.0 - 2.0 * r);
+    }
+    if (c.a <= 0.002) discard;
+    if (uAdditive > 0.5)
+        fragColor = vec4(c.rgb * (c.a * vFog), 1.0);
+    else
+        fragColor = vec4(mix(uFogColor, c.rgb, vFog), c.a);
+}
+)";
+
+const char* const kLineVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec4 vColor;
+void main() {
+    vColor = aColor;
+    gl_Position = uViewProj * vec4(aPosition, 1.0);
+}
+)";
+
+const char* const kLineFragment = R"(
+in vec4 vColor;
+layout(location = 0) out vec4 fragColor;
+void main() { fragColor = vColor; }
+)";
+
+// The UI: rounded rectangles and fills are cut by distance in pixels, which gives antialiased edges
+// at any size; glyphs take their coverage from the atlas's one channel.
+const char* const kUiVertex = R"(
+layout(location = 0) in vec2 aPixel;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec4 aRect;
+layout(location = 4) in vec4 aParams;
+layout(location = 5) in vec4 aClip;
+uniform vec2 uScreen;
+out vec2 vPixel;
+out vec2 vUv;
+out vec4 vColor;
+out vec4 vRect;
+out vec4 vParams;
+out vec4 vClip;
+void main() {
+    vPixel = aPixel;
+    vUv = aUv;
+    vColor = aColor;
+    vRect = aRect;
+    vParams = aParams;
+    vClip = aClip;
+    gl_Position = vec4(aPixel.x / uScreen.x * 2.0 - 1.0, 1.0 - aPixel.y / uScreen.y * 2.0, 0.0, 1.0);
+}
+)";
+
+const char* const kUiFragment = R"(
+in vec2 vPixel;
+in vec2 vUv;
+in vec4 vColor;
+in vec4 vRect;
+in vec4 vParams;
+in vec4 vClip;
+uniform sampler2D uTexture;
+layout(location = 0) out vec4 fragColor;
+
+float roundedBox(vec2 p, vec2 halfSize, float r) {
+    vec2 q = abs(p) - halfSize + r;
+    return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+}
+
+void main() {
+    if (vPixel.x < vClip.x || vPixel.y < vClip.y || vPixel.x > vClip.z || vPixel.y > vClip.w) discard;
+    // params: x corner radius; y fill kind (0 none, 1 horizontal, 2 vertical, 3 radial, -1 a glyph);
+    // z fill amount; w fill origin, + 4 when clockwise, + 8 when the quad samples its texture.
+    int kind = int(floor(vParams.y + 0.5));
+    vec4 c = vColor;
+    if (kind == -1) {
+        c.a *= texture(uTexture, vUv).r;
+        if (c.a <= 0.002) discard;
+        fragColor = c;
+        return;
+    }
+    int flags = int(floor(vParams.w + 0.5));
+    bool textured = flags >= 8;
+    flags -= textured ? 8 : 0;
+    bool clockwise = flags >= 4;
+    int origin = flags - (clockwise ? 4 : 0);
+    if (textured) c *= texture(uTexture, vUv);
+    vec2 mn = vRect.xy, mx = vRect.zw;
+    vec2 halfSize = max((mx - mn) * 0.5, vec2(0.0));
+    float r = min(vParams.x, min(halfSize.x, halfSize.y));
+    float cover = clamp(0.5 - roundedBox(vPixel - (mn + mx) * 0.5, halfSize, r), 0.0, 1.0);
+    float amount = vParams.z;
+    if (kind == 1) {
+        float x = origin == 0 ? vPixel.x - mn.x : mx.x - vPixel.x;
+        cover *= clamp(amount * (mx.x - mn.x) - x + 0.5, 0.0, 1.0);
+    } else if (kind == 2) {
+        float y = origin == 0 ? mx.y - vPixel.y : vPixel.y - mn.y;
+        cover *= clamp(amount * (mx.y - mn.y) - y + 0.5, 0.0, 1.0);
+    } else if (kind == 3 && amount < 1.0) {
+        // Angles on screen with y up; the sweep starts at the origin side and turns either way.
+        vec2 p = vec2(vPixel.x - (mn.x + mx.x) * 0.5, (mn.y + mx.y) * 0.5 - vPixel.y);
+        float len = length(p);
+        float startAngle = origin == 0 ? -1.5707963 : origin == 1 ? 0.0 : origin == 2 ? 1.5707963 : 3.1415927;
+        float a = atan(p.y, p.x) - startAngle;
+        a = mod(a, 6.2831853);
+        if (clockwise) a = mod(6.2831853 - a, 6.2831853);
+        float end = amount * 6.2831853;
+        float inside = min(clamp((end - a) * len + 0.5, 0.0, 1.0), clamp(a * len + 0.5, 0.0, 1.0));
+        float wrapped = clamp(0.5 - (6.2831853 - a) * len, 0.0, 1.0);
+        cover *= amount <= 0.0 ? 0.0 : max(inside, wrapped);
+    }
+    c.a *= cover;
+    if (c.a <= 0.002) discard;
+    fragColor = c;
+}
+)";
+
+} // namespace engine::shaders

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "engine/render/ShaderProgram.h"
+#include "engine/render/TextureCache.h"
+
+#include <functional>
+#include <glm/vec2.hpp>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+struct UiDrawList;
+
+/// Draws a UiDrawList over whatever the bound framebuffer holds: quads (rounded, filled, textured,
+/// clipped) and glyph runs, batched into as few draws as the textures allow.
+class UiRenderer {
+public:
+    /// Resolves a quad's texture name (an asset path or "rt:<name>").
+    using TextureLookup = std::function<TextureRef(const std::string&)>;
+
+    bool init(bool gles, std::string& error);
+    void release();
+    /// Draws `list` over a framebuffer of `size` pixels (already bound); returns the draw calls made.
+    int draw(const UiDrawList& list, glm::ivec2 size, TextureCache& textures, const TextureLookup& lookup);
+
+private:
+    struct Vertex {
+        float pixel[2];
+        float uv[2];
+        float color[4];
+        float rect[4];
+        float params[4];
+        float clip[4];
+    };
+    struct Batch {
+        unsigned int texture = 0;
+        bool textureFixed = false; ///< a quad in it samples the texture, so another texture needs a new batch
+        size_t firstQuad = 0;
+        size_t quadCount = 0;
+    };
+    void useTexture(unsigned int texture, bool needed);
+    void addQuad(const float min[2], const float max[2], const float uv[4], const float color[4], const float rect[4],
+                 const float params[4], const float clip[4]);
+
+    ShaderProgram program_;
+    int screenLocation_ = -1;
+    int textureLocation_ = -1;
+    unsigned int vertexArray_ = 0;
+    unsigned int vertexBuffer_ = 0;
+    unsigned int indexBuffer_ = 0;
+    size_t indexQuads_ = 0;
+    std::vector<Vertex> vertices_;
+    std::vector<Batch> batches_;
+    unsigned int white_ = 0;
+};
+
+} // namespace engine

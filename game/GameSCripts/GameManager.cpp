@@ -1,0 +1,536 @@
+#include "game/GameSCripts/GameManager.h"
+
+#include "engine/animation/Animator.h"
+#include "engine/core/Fields.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/platform/PrefsStore.h"
+#include "engine/scene/SceneFile.h"
+#include "engine/scene/SceneManager.h"
+#include "game/Ads/Scripts/AdManager.h"
+#include "game/GameSCripts/AppController.h"
+#include "game/GameSCripts/AudioManager.h"
+#include "game/GameSCripts/B_Timer.h"
+#include "game/GameSCripts/CurrencyManager.h"
+#include "game/GameSCripts/LateBound.h"
+#include "game/GameSCripts/LvlManager.h"
+#include "game/GameSCripts/UIManager.h"
+
+#include <filesystem>
+
+using namespace engine;
+
+namespace {
+
+constexpr int kGameplayScene = 3;
+constexpr int kMainMenuScene = 1;
+
+// ---- HUD -------------------------------------------------------------------------------------------
+
+UIManager* Hud() {
+    UIManager* hud = UIManager::Instance.get();
+    if (!hud) Log::errorOnce("GameManager.UIManager", "GameManager: no UIManager in the scene; the HUD is left alone");
+    return hud;
+}
+
+void HudShow(Handle<GameObject> UIManager::*panel, bool active) {
+    if (UIManager* hud = Hud())
+        if (GameObject* o = (hud->*panel).get()) o->setActive(active);
+}
+
+void HudText(Handle<Text> UIManager::*label, const std::string& text) {
+    if (UIManager* hud = Hud())
+        if (Text* t = (hud->*label).get()) t->text = text;
+}
+
+void SetActive(const Handle<GameObject>& object, bool active) {
+    if (GameObject* o = object.get()) o->setActive(active);
+}
+
+// ---- sounds and coins ------------------------------------------------------------------------------
+
+void PlaySound(const char* name) {
+    if (AudioManager* audio = AudioManager::instance.get()) audio->PlaySound(name);
+}
+
+void StopSound(const char* name) {
+    if (AudioManager* audio = AudioManager::instance.get()) audio->StopSound(name);
+}
+
+CurrencyManager* Currency() {
+    CurrencyManager* c = CurrencyManager::instance.get();
+    if (!c) Log::errorOnce("GameManager.CurrencyManager", "GameManager: no CurrencyManager; the prize is not paid");
+    return c;
+}
+
+void HideBannerAd() {
+    if (AdManager* ads = AdManager::Instance.get()) ads->HideBannerAd();
+}
+
+// ---- the player characters, the allies squad, the camera rig and the minimap ----------------------
+// The player controllers are built separately and reached by their registered names
+// (PlayerController, HumanPlayerController, InvisiblePlayer): until one is there, its call does nothing.
+
+Component* BabyPlayer(const Handle<GameObject>& player) { return LateBound::component(player.get(), "PlayerController"); }
+Component* HumanPlayer(const Handle<GameObject>& player) { return LateBound::component(player.get(), "HumanPlayerController"); }
+
+Animator* AnimatorField(Component* controller, const char* field) {
+    auto anim = LateBound::get<Handle<Animator>>(controller, field);
+    return anim ? anim->get() : nullptr;
+}
+
+void ActivateField(Component* controller, const char* field) {
+    if (auto object = LateBound::get<Handle<GameObject>>(controller, field))
+        if (GameObject* o = object->get()) o->setActive(true);
+}
+
+void SetSpeed(Component* controller, float speed) { LateBound::write(controller, "speed", speed); }
+
+// EnemyCollectiveController::SpawnEnemies(SpawnPos) takes the list, so it cannot be reached by name:
+// call it here once the allies squad is built. Until then there are no extra babies.
+void SpawnEnemies(const Handle<GameObject>& controller, const std::vector<Handle<GameObject>>& spawnPos) {
+    (void)controller;
+    if (spawnPos.size() > 1)
+        Log::warningOnce("GameManager.SpawnEnemies", "GameManager: the allies squad is not wired; no extra babies spawned");
+}
+
+// The camera rig package is not in the engine yet: set the virtual cameras' follow and look-at
+// targets and enable the main camera's brain here once it is.
+void SetCameraTargets(const Handle<GameObject>& camera, GameObject* target) {
+    (void)camera;
+    (void)target;
+}
+void EnableCameraBrain(const Handle<GameObject>& mainCam) { (void)mainCam; }
+
+// The minimap package is not in the engine yet: switch its canvas and set its target here once it is.
+void SetMinimapCanvas(const Handle<GameObject>& minimap, bool enabled) {
+    (void)minimap;
+    (void)enabled;
+}
+void SetMinimapTarget(const Handle<GameObject>& minimap, GameObject* target) {
+    (void)minimap;
+    (void)target;
+}
+
+void MoveTo(const Handle<GameObject>& object, const Transform& to) {
+    if (GameObject* o = object.get()) {
+        o->transform().setPosition(to.position());
+        o->transform().setRotation(to.rotation());
+    }
+}
+
+bool TemplateExists(const std::string& path) {
+    std::error_code ec;
+    auto file = Assets::resolve(path);
+    return file && std::filesystem::is_regular_file(*file, ec);
+}
+
+} // namespace
+
+// ---- lifecycle ---------------------------------------------------------------------------------------
+
+void GameManager::awake() {
+    // Published before any start: the level setup and the timer look for it from theirs.
+    Instance = this;
+    // A map with no mode object would leave the scene without a level: play map 0 instead.
+    const int side = AppController::SelectedEnvironment;
+    if (!_gameModes.empty() && (side < 0 || static_cast<size_t>(side) >= _gameModes.size())) {
+        Log::error("GameManager: no mode object for map " + std::to_string(side) + " (" +
+                   std::to_string(_gameModes.size()) + " set); playing map 0");
+        AppController::SelectedEnvironment = 0;
+    }
+}
+
+void GameManager::onEnable() {
+    B_Timer::OnTimeUp.unsubscribeAll(this);
+    B_Timer::OnTimeUp.subscribe([this] { TimesUp(); }, this);
+}
+
+void GameManager::onDisable() { B_Timer::OnTimeUp.unsubscribeAll(this); }
+
+void GameManager::onDestroy() { B_Timer::OnTimeUp.unsubscribeAll(this); }
+
+void GameManager::start() {
+    HideBannerAd();
+    Instance = this;
+    SetMinimapCanvas(MiniMapObj, false);
+    if (AudioManager::instance) {
+        StopSound("MainMenu");
+        PlaySound("Game");
+        HudText(&UIManager::AdText, std::to_string(Adcounter));
+        HudText(&UIManager::AdText2, std::to_string(Adcounter2));
+    }
+    const int side = AppController::SelectedEnvironment;
+    if (side >= 0 && static_cast<size_t>(side) < _gameModes.size() && _gameModes[static_cast<size_t>(side)])
+        _gameModes[static_cast<size_t>(side)]->setActive(true);
+    else
+        Log::error("GameManager: no mode object for map " + std::to_string(side) + "; no level is set up");
+    startRoutine(TimeToStart());
+}
+
+Routine GameManager::TimeToStart() {
+    SetActive(MainTImeImg, true);
+    for (int i = 5; i >= 0; --i) {
+        if (TimeStart) TimeStart->text = "00 : 0" + std::to_string(i);
+        co_await WaitSeconds(1);
+    }
+}
+
+// ---- time up -----------------------------------------------------------------------------------------
+
+void GameManager::TimesUp() { startRoutine(TimesComp()); }
+void GameManager::TimeDone() { TimesUp(); }
+
+Routine GameManager::TimesComp() {
+    SetActive(Timesuppanel, true);
+    SetActive(Joystick, false);
+    co_await WaitSeconds(2);
+    SetActive(Timesuppanel, false);
+    LvlFailed();
+}
+
+// ---- winning -----------------------------------------------------------------------------------------
+
+void GameManager::LvlComplete() { Win(false); }
+void GameManager::HumanLevelComp() { Win(true); }
+
+void GameManager::Win(bool humanSide) {
+    if (!_isGameRunning) return; // at most once, and never after a loss
+    _isGameRunning = false;
+    _levelWon = true;
+    _checkLevelCompletePref();
+    SetActive(hitBtn, false);
+    startRoutine(humanSide ? _HumanlevelWinco() : _levelCompleteCo());
+    StopSound("Deaths");
+}
+
+void GameManager::_checkLevelCompletePref() {
+    PrefsStore& prefs = PrefsStore::instance();
+    const std::string key = LevelsKey(AppController::SelectedEnvironment);
+    // Only the newest unlocked level unlocks the next one; replaying an older level stores nothing.
+    if (prefs.getInt(key, 0) == AppController::SelectedLevelId) prefs.setInt(key, AppController::SelectedLevelId + 1);
+}
+
+void GameManager::WinCameraShot() {
+    if (GameObject* player = ActivePlayer.get()) MoveTo(Wincam, player->transform());
+    if (GameObject* cam = MainCam.get()) MoveTo(vcamera1, cam->transform());
+    SetActive(vcamera1, true);
+    EnableCameraBrain(MainCam);
+}
+
+Routine GameManager::_levelCompleteCo() {
+    StopSound("Game");
+    PlaySound("Wins");
+    HudShow(&UIManager::LessTimePanel, false);
+    HudShow(&UIManager::DangerPanel, false);
+    HudShow(&UIManager::OverallUi, false);
+    WinCameraShot();
+    co_await WaitSeconds(1);
+
+    SetActive(Wincam, true);
+    Component* player = BabyPlayer(ActivePlayer);
+    LateBound::call(player, "WinController");
+    ActivateField(player, "GrafftiParticle");
+    co_await WaitSeconds(3);
+
+    if (AppController::SelectedLevelId == 1) UnlockCharacter(0);
+    if (AppController::SelectedLevelId == 2) HudShow(&UIManager::NewModeUnlockPanel, true);
+    HudShow(&UIManager::LevelCompletePanel, true);
+    PayPrize();
+    co_await WaitSeconds(1);
+}
+
+Routine GameManager::_HumanlevelWinco() {
+    StopSound("Game");
+    PlaySound("Wins");
+    HudShow(&UIManager::OverallUi, false);
+    HudShow(&UIManager::LessTimePanel, false);
+    WinCameraShot();
+    co_await WaitSeconds(1);
+
+    SetActive(Wincam, true);
+    Component* player = HumanPlayer(ActivePlayer);
+    if (Animator* anim = AnimatorField(player, "HumanAnim")) anim->setTrigger("Win");
+    LateBound::call(player, "WinController");
+    ActivateField(player, "GrafftiParticle");
+    co_await WaitSeconds(3);
+
+    if (AppController::SelectedLevelId == 1) UnlockCharacter(1);
+    HudShow(&UIManager::LevelCompletePanel, true);
+    PayPrize();
+    co_await WaitSeconds(1);
+}
+
+void GameManager::UnlockCharacter(int side) {
+    PrefsStore& prefs = PrefsStore::instance();
+    const std::string key = std::to_string(side) + "Cars1";
+    if (prefs.getInt(key, 0) != 0) return; // already owned: no panel
+    prefs.setInt(key, 1);
+    const auto* list = My_PlayerCardList ? &My_PlayerCardList->side(side) : nullptr;
+    if (!list || list->size() < 2) {
+        Log::error("GameManager: the player catalogue has no character 1 for side " + std::to_string(side) +
+                   "; the unlock panel is not shown");
+        return;
+    }
+    const PlayerCardList::PlayerData& unlocked = (*list)[1];
+    if (UIManager* hud = Hud()) {
+        if (Image* img = hud->UnlockedCharImg.get()) img->sprite = unlocked.PlayerIcon;
+        if (Text* name = hud->UnlockedCharName.get()) name->text = PlayerTypeName(unlocked.Name);
+        if (GameObject* panel = hud->CharacterUnlocked.get()) panel->setActive(true);
+    }
+}
+
+void GameManager::PayPrize() {
+    LvlManager* level = LvlManager::Instance.get();
+    if (!level) Log::errorOnce("GameManager.LvlManager", "GameManager: no level setup; the prize has no level part");
+    TotalCoins = Random::range(500, 1000) + (level ? level->LevelPrize : 0);
+    HudText(&UIManager::TotalPrizeText, std::to_string(TotalCoins));
+    if (CurrencyManager* c = Currency()) c->AddCurrency(c->_coinsPref, TotalCoins);
+}
+
+void GameManager::Reward2x() { startRoutine(MultiplyReward(2)); }
+void GameManager::Reward3x() { startRoutine(MultiplyReward(3)); }
+
+Routine GameManager::MultiplyReward(int factor) {
+    // The balance takes the difference at once: leaving the scene during the wait must not lose the
+    // prize already paid, and a refused subtraction must not pay it twice. The label follows 1 s later.
+    if (CurrencyManager* c = Currency()) c->AddCurrency(c->_coinsPref, TotalCoins * (factor - 1));
+    TotalCoins *= factor;
+    co_await WaitSeconds(1);
+    HudText(&UIManager::TotalPrizeText, std::to_string(TotalCoins));
+}
+
+// ---- losing ------------------------------------------------------------------------------------------
+
+void GameManager::LvlFailed() {
+    if (_levelWon) {
+        // A late failure (a delayed hazard) must not turn a won level into a lost one.
+        Log::info("GameManager: LvlFailed after the level was won; ignored");
+        return;
+    }
+    GameObject* player = ActivePlayer.get();
+    SetActive(Wincam, true);
+    if (player) MoveTo(Wincam, player->transform());
+    SetCameraTargets(vcamera1, player);
+    if (player) MoveTo(vcamera1, player->transform());
+    SetActive(vcamera1, true);
+    _isGameRunning = false;
+    _levelLost = true;
+    HudShow(&UIManager::OverallUi, false);
+    HudShow(&UIManager::DangerPanel, false);
+    startRoutine(_levelFailed());
+    PlaySound("YouLose");
+    StopSound("YouWin");
+}
+
+Routine GameManager::_levelFailed() {
+    HudShow(&UIManager::LessTimePanel, false);
+    co_await WaitSeconds(5);
+    HudShow(&UIManager::LevelFailedPanel, true);
+    StopSound("Game");
+}
+
+// ---- revive ------------------------------------------------------------------------------------------
+
+void GameManager::RevPanel() {
+    StopSound("Game");
+    startRoutine(_RevivePlayer());
+}
+
+Routine GameManager::_RevivePlayer() {
+    co_await WaitSeconds(1);
+    _isGameRunning = false;
+    SetActive(Joystick, false);
+    SetActive(RevivePanel, true);
+    float x = 2.0f;
+    // The ring drains with play time: at time scale 0 the frames pass but x stays.
+    do {
+        x -= Time::deltaTime();
+        co_await NextFrame{};
+        if (ReviveFillImage) ReviveFillImage->setFillAmount(x * 0.5f);
+    } while (x > 0.8f);
+    SetActive(NothanksBtn, true);
+    while (x > 0.0f) {
+        x -= Time::deltaTime();
+        co_await NextFrame{};
+        if (ReviveFillImage) ReviveFillImage->setFillAmount(x * 0.5f);
+    }
+    SetActive(RevBtn, false);
+}
+
+void GameManager::GetRevive() {
+    if (_levelWon || _levelLost) {
+        // A reward that arrives after the level ended must not restart the clock.
+        Log::info("GameManager: GetRevive after the level ended; ignored");
+        return;
+    }
+    SetActive(RevivePanel, false);
+    Component* player = BabyPlayer(ActivePlayer);
+    ActivateField(player, "RebornEffect");
+    if (Animator* anim = AnimatorField(player, "PlayerAnim")) anim->setBool("Idle", true);
+    _isGameRunning = true;
+    SetActive(UIBtnPan, true);
+    SetActive(Joystick, true);
+}
+
+void GameManager::NoThanks() { LvlFailed(); }
+
+// ---- spawning ----------------------------------------------------------------------------------------
+
+void GameManager::SpawnPlayers(const std::vector<Handle<GameObject>>& SpawnPos, int x) {
+    const int side = AppController::SelectedEnvironment;
+    const char* sideName = side != 0 ? "HumanData" : "BabyData";
+    const PlayerCardList::PlayerData* entry = nullptr;
+    if (!My_PlayerCardList) {
+        Log::errorOnce("GameManager.My_PlayerCardList", "GameManager: My_PlayerCardList is not set; spawning a placeholder player");
+    } else {
+        const auto& list = My_PlayerCardList->side(side);
+        if (x < 0 || static_cast<size_t>(x) >= list.size()) {
+            Log::error("GameManager: no character " + std::to_string(x) + " in " + sideName + " (" +
+                       std::to_string(list.size()) + " there); spawning character 0");
+            x = 0;
+        }
+        if (!list.empty()) entry = &list[static_cast<size_t>(x)];
+    }
+
+    GameObject* player = nullptr;
+    if (entry && TemplateExists(entry->Template)) {
+        player = Instantiate::fromTemplate(entry->Template);
+    } else if (entry) {
+        Log::warningOnce("GameManager.template." + entry->Template,
+                         "GameManager: no template \"" + entry->Template + "\"; spawning a placeholder " +
+                             PlayerTypeName(entry->Name));
+    }
+    if (!player) {
+        // A plain stand-in keeps the level playable: enemies and pickups look for the "Player" tag.
+        player = gameObject().world().createObject(entry ? PlayerTypeName(entry->Name) : std::string("Player"));
+        player->setTag("Player");
+    }
+    if (!SpawnPos.empty() && SpawnPos[0]) {
+        player->transform().setPosition(SpawnPos[0]->transform().position());
+        player->transform().setRotation(SpawnPos[0]->transform().rotation());
+    } else {
+        Log::error("GameManager: no spawn point 0; the player starts at the origin");
+    }
+    ActivePlayer = player;
+
+    SetActive(My_EnemyCollectiveController, true);
+    SpawnEnemies(My_EnemyCollectiveController, SpawnPos);
+    SetActive(PlayerFollowCam, true);
+    SetCameraTargets(PlayerFollowCam, player);
+    SetMinimapCanvas(MiniMapObj, true);
+    SetActive(MiniMapObj, true);
+    SetMinimapTarget(MiniMapObj, player);
+}
+
+// ---- boosts and buttons ------------------------------------------------------------------------------
+
+void GameManager::InvisblePlayer() { LateBound::call(LateBound::first("InvisiblePlayer"), "Invisibility"); }
+void GameManager::IncreasePlayersSpeed() { startRoutine(PlayerSpeeding()); }
+void GameManager::SpeedyBaby() { startRoutine(PlayerSpeeding()); }
+void GameManager::SpeedyGoat() { startRoutine(PlayerSpeeding()); }
+void GameManager::HumanSpeedyPlayer() { startRoutine(HumanPlayerSpeeding()); }
+void GameManager::PlayerIsJumping() { startRoutine(PlayerJumping()); }
+
+Routine GameManager::PlayerSpeeding() {
+    Handle<GameObject> playerObject = ActivePlayer;
+    SetSpeed(BabyPlayer(playerObject), 10.0f);
+    if (Animator* anim = AnimatorField(BabyPlayer(playerObject), "PlayerAnim")) {
+        anim->setFloat("SpeedMultipliers", 1.6f);
+        anim->setBool("Charge", true);
+    }
+    SetActive(FastRunParticle, true);
+    co_await WaitSeconds(4);
+    if (Animator* anim = AnimatorField(BabyPlayer(playerObject), "PlayerAnim")) anim->setBool("Charge", false);
+    SetActive(FastRunParticle, false);
+    if (Animator* anim = AnimatorField(BabyPlayer(playerObject), "PlayerAnim")) anim->setFloat("SpeedMultipliers", 1.2f);
+    SetSpeed(BabyPlayer(playerObject), 5.0f);
+}
+
+Routine GameManager::HumanPlayerSpeeding() {
+    Handle<GameObject> playerObject = ActivePlayer;
+    SetSpeed(HumanPlayer(playerObject), 9.0f);
+    if (Animator* anim = AnimatorField(HumanPlayer(playerObject), "HumanAnim")) {
+        anim->setFloat("SpeedMultipliers", 1.6f);
+        anim->setBool("Charge", true);
+    }
+    SetActive(FastRunParticle, true);
+    co_await WaitSeconds(4);
+    if (Animator* anim = AnimatorField(HumanPlayer(playerObject), "HumanAnim")) anim->setBool("Charge", false);
+    SetActive(FastRunParticle, false);
+    if (Animator* anim = AnimatorField(HumanPlayer(playerObject), "HumanAnim")) anim->setFloat("SpeedMultipliers", 1.2f);
+    SetSpeed(HumanPlayer(playerObject), 5.0f);
+}
+
+Routine GameManager::PlayerJumping() {
+    PlaySound("Btn1Sound");
+    LateBound::call(BabyPlayer(ActivePlayer), "JumpController");
+    co_await WaitSeconds(0.1);
+}
+
+void GameManager::GoatJumping() {
+    PlaySound("PewPew");
+    LateBound::call(BabyPlayer(ActivePlayer), "GoatJump");
+}
+
+void GameManager::HumanPlayerJumping() {
+    PlaySound("PewPew");
+    LateBound::call(HumanPlayer(ActivePlayer), "GoatJump");
+}
+
+void GameManager::AttackingGoat() {
+    if (Animator* anim = AnimatorField(BabyPlayer(ActivePlayer), "PlayerAnim")) anim->setTrigger("AttackTrigger");
+}
+
+void GameManager::HumanAttack() { LateBound::call(HumanPlayer(ActivePlayer), "KillGoats"); }
+
+// ---- leaving -----------------------------------------------------------------------------------------
+
+void GameManager::Restart() {
+    Time::setTimeScale(1.0f);
+    SceneManager::instance().loadScene(kGameplayScene);
+}
+
+void GameManager::Selectunlockedchar() {
+    AppController::ischarunlock = true;
+    if (Loading* loading = _loadingScreen.get()) {
+        loading->LoadScene(kMainMenuScene);
+        return;
+    }
+    Log::errorOnce("GameManager._loadingScreen", "GameManager: _loadingScreen is not set; switching scenes directly");
+    SceneManager::instance().loadScene(kMainMenuScene);
+}
+
+void GameManager::visitFields(FieldVisitor& v) {
+    Behaviour::visitFields(v);
+    v("MainCam", MainCam);
+    v("PlayerFollowCam", PlayerFollowCam);
+    v("vcamera1", vcamera1);
+    v("Wincam", Wincam);
+    v("My_PlayerCardList", My_PlayerCardList);
+    v("My_EnemyCollectiveController", My_EnemyCollectiveController);
+    v("ActivePlayer", ActivePlayer);
+    v("_gameModes", _gameModes);
+    v("TotalCoins", TotalCoins);
+    v("Joystick", Joystick);
+    v("hitBtn", hitBtn);
+    v("NothanksBtn", NothanksBtn);
+    v("RevBtn", RevBtn);
+    v("ReviveFillImage", ReviveFillImage);
+    v("RevivePanel", RevivePanel);
+    v("Timesuppanel", Timesuppanel);
+    v("UIBtnPan", UIBtnPan);
+    v("TimeStart", TimeStart);
+    v("MainTImeImg", MainTImeImg);
+    v("FastRunParticle", FastRunParticle);
+    v("MiniMapObj", MiniMapObj);
+    v("_loadingScreen", _loadingScreen);
+    v("PlayerTeam", PlayerTeam);
+    v("Adcounter", Adcounter);
+    v("Adcounter2", Adcounter2);
+    v("_isGameRunning", _isGameRunning);
+    v("_levelWon", _levelWon);
+    v("_levelLost", _levelLost);
+}

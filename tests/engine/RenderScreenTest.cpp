@@ -1,0 +1,323 @@
+// Screen tests: real frames drawn with GL into an offscreen framebuffer and read back. They need a
+// display (make test runs them under Xvfb, with Mesa's software GL) and skip without one.
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/render/Camera.h"
+#include "engine/render/GlWindow.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/OffscreenContext.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/QualitySettings.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/UiDrawList.h"
+
+#include <gtest/gtest.h>
+#include <stb/stb_image_write.h>
+
+#include <cstdlib>
+#include <utility>
+#include <glm/vec3.hpp>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace engine;
+
+namespace {
+
+constexpr int kWidth = 320;
+constexpr int kHeight = 180;
+
+struct Rgb {
+    int r, g, b;
+};
+
+std::ostream& operator<<(std::ostream& out, const Rgb& c) { return out << "(" << c.r << ", " << c.g << ", " << c.b << ")"; }
+
+// One hidden window's context for the whole suite: opening one per test is slow under Xvfb.
+class RenderScreen : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        const char* display = std::getenv("DISPLAY");
+        if (!display || !*display) return;
+        window_ = new GlWindow();
+        GlWindow::Options o;
+        o.width = 64;
+        o.height = 64;
+        o.hidden = true;
+        std::string error;
+        if (!window_->open(o, error)) {
+            openError_ = error;
+            delete window_;
+            window_ = nullptr;
+        }
+    }
+    static void TearDownTestSuite() {
+        delete window_;
+        window_ = nullptr;
+    }
+
+    void SetUp() override {
+        const char* display = std::getenv("DISPLAY");
+        if (!display || !*display) GTEST_SKIP() << "no DISPLAY: screen tests run under xvfb-run (make test)";
+        ASSERT_NE(window_, nullptr) << openError_;
+        savedQuality_ = QualitySettings::qualityLevel();
+        ASSERT_TRUE(output_.create(kWidth, kHeight));
+        world_ = std::make_unique<World>();
+        renderer_ = &world_->system<Renderer>();
+        renderer_->setContext(&output_);
+    }
+    void TearDown() override {
+        if (!world_) return;
+        renderer_->setContext(nullptr);
+        world_.reset();
+        output_.release();
+        QualitySettings::setQualityLevel(savedQuality_);
+    }
+
+    // A camera 6 m in front of a red crate on a green floor, looking down a little, under the Day sky.
+    void buildScene() {
+        GameObject* cam = world_->createObject("Main Camera");
+        cam->setTag("MainCamera");
+        cam->transform().setPosition({0, 2.5f, -6});
+        cam->transform().setLocalEulerAngles({15, 0, 0});
+        camera_ = cam->addComponent<Camera>();
+        camera_->fieldOfView = 50.0f;
+        GameObject* sun = world_->createObject("Sun");
+        sun->transform().setLocalEulerAngles({60, -30, 0});
+        sun->addComponent<Light>();
+        auto* settings = world_->createObject("Environment")->addComponent<RenderSettings>();
+        settings->fog = false;
+        auto* floor = world_->createObject("Floor")->addComponent<MeshRenderer>();
+        floor->mesh = "plane";
+        floor->material.color = {0.2f, 0.7f, 0.2f, 1.0f};
+        floor->transform().setLocalScale({4, 1, 4});
+        crate_ = world_->createObject("Crate")->addComponent<MeshRenderer>();
+        crate_->mesh = "box";
+        crate_->material.color = {0.9f, 0.1f, 0.1f, 1.0f};
+        crate_->transform().setPosition({0, 0.5f, 0});
+    }
+
+    // TH_SCREEN_DUMP=<folder> keeps every frame read as a PNG, for a person to look at.
+    bool draw() {
+        world_->frame(1.0f / 60.0f);
+        if (!renderer_->readPixels(pixels_, width_, height_)) return false;
+        if (const char* dump = std::getenv("TH_SCREEN_DUMP")) {
+            const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+            const std::string file = std::string(dump) + "/" + info->name() + "-" + std::to_string(++frames_) + ".png";
+            stbi_write_png(file.c_str(), width_, height_, 3, pixels_.data(), width_ * 3);
+        }
+        return width_ == kWidth && height_ == kHeight;
+    }
+
+    // The pixel where the main camera sees world point `p`.
+    Rgb atWorld(const glm::vec3& p) const {
+        const glm::vec3 s = camera_->worldToScreenPoint(p);
+        return at(static_cast<int>(s.x), height_ - 1 - static_cast<int>(s.y));
+    }
+
+    // (x, y) from the top left, as the UI counts.
+    Rgb at(int x, int y) const {
+        const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 3;
+        return {pixels_[i], pixels_[i + 1], pixels_[i + 2]};
+    }
+
+    static inline GlWindow* window_ = nullptr;
+    static inline std::string openError_;
+    OffscreenContext output_;
+    std::unique_ptr<World> world_;
+    Renderer* renderer_ = nullptr;
+    MeshRenderer* crate_ = nullptr;
+    Camera* camera_ = nullptr;
+    std::vector<uint8_t> pixels_;
+    int width_ = 0, height_ = 0;
+    int frames_ = 0;
+    int savedQuality_ = QualitySettings::kDefaultLevel;
+};
+
+bool reddish(const Rgb& c) { return c.r > 90 && c.r > 2 * c.g && c.r > 2 * c.b; }
+
+} // namespace
+
+TEST_F(RenderScreen, SceneAndUiLandWhereTheyShould) {
+    buildScene();
+    // A blue panel, a half radial fill and a glyph of a hand-made atlas, all in window pixels.
+    GlyphAtlas atlas;
+    atlas.width = atlas.height = 4;
+    atlas.pixels.assign(16, 255);
+    atlas.version = 1;
+    UiDrawList ui;
+    UiQuad panel;
+    panel.min = {10, 10};
+    panel.max = {70, 40};
+    panel.color = {0.1f, 0.2f, 0.9f, 1.0f};
+    panel.cornerRadius = 8.0f;
+    ui.add(panel);
+    UiQuad ring;
+    ring.min = {240, 20};
+    ring.max = {300, 80};
+    ring.color = {1, 1, 1, 1};
+    ring.cornerRadius = 30.0f;
+    ring.fill = UiQuad::Fill::Radial360;
+    ring.fillAmount = 0.5f; // clockwise from the bottom: the left half
+    ui.add(ring);
+    UiGlyphRun run;
+    run.atlas = &atlas;
+    run.color = {1, 1, 0, 1};
+    run.glyphs.push_back({{100, 140}, {120, 160}, {0, 0, 1, 1}});
+    ui.add(run);
+    renderer_->setUiDrawList(&ui);
+    ASSERT_TRUE(draw());
+
+    // The frame is not blank: the sky, the floor and the crate differ.
+    const Rgb sky = at(160, 3), floor = atWorld({-2, 0, -2}), crate = atWorld({0, 0.5f, -0.5f});
+    EXPECT_GT(sky.b, sky.r) << "sky " << sky;
+    EXPECT_GT(sky.b, 150) << "sky " << sky;
+    EXPECT_GT(floor.g, floor.r + 40) << "floor " << floor;
+    EXPECT_TRUE(reddish(crate)) << "crate " << crate;
+    // The panel's own colour, antialiased at its rounded corner only.
+    const Rgb inside = at(40, 25);
+    EXPECT_NEAR(inside.r, 26, 2);
+    EXPECT_NEAR(inside.g, 51, 2);
+    EXPECT_NEAR(inside.b, 230, 2);
+    const Rgb corner = at(10, 10);
+    EXPECT_NE(corner.b, inside.b) << "the corner is cut round";
+    // Half a radial fill: the left half white, the right half shows the sky behind.
+    const Rgb left = at(255, 50), right = at(285, 50);
+    EXPECT_GT(left.r + left.g + left.b, 3 * 245) << "left " << left;
+    EXPECT_LT(right.r, 230) << "right " << right;
+    const Rgb glyph = at(110, 150);
+    EXPECT_GT(glyph.r, 245);
+    EXPECT_GT(glyph.g, 245);
+    EXPECT_LT(glyph.b, 10);
+    EXPECT_GT(renderer_->stats().meshesDrawn, 1);
+    EXPECT_GT(renderer_->stats().uiDrawCalls, 0);
+}
+
+TEST_F(RenderScreen, EveryQualityLevelDrawsTheCrate) {
+    buildScene();
+    for (int level = 0; level < QualitySettings::kLevelCount; ++level) {
+        SCOPED_TRACE(QualitySettings::level(level).name);
+        QualitySettings::setQualityLevel(level);
+        ASSERT_TRUE(draw());
+        EXPECT_TRUE(reddish(atWorld({0, 0.5f, -0.5f}))) << atWorld({0, 0.5f, -0.5f});
+        EXPECT_GT(at(160, 3).b, 150);
+        const RenderStats& s = renderer_->stats();
+        if (QualitySettings::level(level).shadowMap)
+            EXPECT_GT(s.shadowCasters, 0);
+        else
+            EXPECT_GT(s.blobs, 0) << "a blob under the crate instead of a shadow map";
+    }
+}
+
+TEST_F(RenderScreen, ShadowsDarkenTheFloorBesideTheCrate) {
+    buildScene();
+    // Light falling at 45 degrees towards +X: the shadow map puts the crate's shadow on the floor to
+    // its right; low quality levels put a blob right under it instead.
+    Transform& sun = world_->find("Sun")->transform();
+    sun.lookAt(sun.position() + glm::vec3(1, -1, 0));
+    const glm::vec3 inSun(-1.5f, 0.0f, -0.3f);
+    const std::pair<int, glm::vec3> cases[] = {{2, {1.0f, 0.0f, -0.3f}}, {5, {1.0f, 0.0f, -0.3f}}, {0, {0.6f, 0.0f, 0.0f}}};
+    for (const auto& [level, inShadow] : cases) {
+        SCOPED_TRACE(QualitySettings::level(level).name);
+        QualitySettings::setQualityLevel(level);
+        world_->find("Sun")->getComponent<Light>()->shadows = true;
+        ASSERT_TRUE(draw());
+        const Rgb lit = atWorld(inSun), shaded = atWorld(inShadow);
+        EXPECT_GT(lit.g, shaded.g + 20) << "lit " << lit << " shaded " << shaded;
+        world_->find("Sun")->getComponent<Light>()->shadows = false;
+        ASSERT_TRUE(draw());
+        const Rgb unshadowed = atWorld(inShadow);
+        EXPECT_GT(unshadowed.g, shaded.g + 20) << "the darkening came from the shadow " << unshadowed;
+    }
+}
+
+TEST_F(RenderScreen, TransparencyRenderTexturesAndSkies) {
+    buildScene();
+    // The invisibility look: a see-through crate shows what is behind it, tinted.
+    const glm::vec3 face(0, 0.5f, -0.5f);
+    ASSERT_TRUE(draw());
+    const Rgb solid = atWorld(face);
+    crate_->gameObject().setActive(false);
+    ASSERT_TRUE(draw());
+    const Rgb behind = atWorld(face);
+    crate_->gameObject().setActive(true);
+    crate_->material.color.a = 0.3f;
+    ASSERT_TRUE(draw());
+    const Rgb ghost = atWorld(face);
+    EXPECT_GT(ghost.r, behind.r + 10) << "behind " << behind << " ghost " << ghost << " solid " << solid;
+    EXPECT_LT(ghost.r, solid.r - 10);
+    EXPECT_GT(ghost.g, solid.g + 30) << "the floor shows through";
+    crate_->material.color.a = 1.0f;
+
+    // A second camera draws the crate into "rt:portrait", which a UI quad then shows.
+    GameObject* portraitCam = world_->createObject("Portrait Camera");
+    portraitCam->transform().setPosition({0, 0.5f, -2});
+    auto* pc = portraitCam->addComponent<Camera>();
+    pc->targetTexture = "portrait";
+    pc->targetWidth = pc->targetHeight = 64;
+    pc->clearFlags = Camera::ClearFlags::SolidColor;
+    pc->backgroundColor = {0, 0, 0, 1};
+    UiDrawList ui;
+    UiQuad q;
+    q.min = {0, 0};
+    q.max = {60, 60};
+    q.texture = "rt:portrait";
+    ui.add(q);
+    renderer_->setUiDrawList(&ui);
+    ASSERT_TRUE(draw());
+    EXPECT_TRUE(reddish(at(30, 30))) << "the portrait's middle is the crate " << at(30, 30);
+    EXPECT_EQ(renderer_->stats().cameras, 2);
+    renderer_->setUiDrawList(nullptr);
+
+    // Each sky colours the top of the frame its own way.
+    auto* settings = world_->find("Environment")->getComponent<RenderSettings>();
+    std::vector<Rgb> tops;
+    for (int i = 0; i < 4; ++i) {
+        settings->setSkybox(i);
+        ASSERT_TRUE(draw());
+        tops.push_back(at(160, 3));
+    }
+    EXPECT_GT(tops[0].b, tops[0].r) << "Day is blue " << tops[0];
+    EXPECT_GT(tops[2].b + tops[2].g + tops[2].r, 0);
+    EXPECT_LT(tops[2].b + tops[2].g + tops[2].r, 120) << "Night is dark " << tops[2];
+    EXPECT_LT(std::abs(tops[3].r - tops[3].b), 30) << "Overcast is grey " << tops[3];
+    const Rgb sunsetHorizon = [&] {
+        settings->setSkybox(1);
+        EXPECT_TRUE(draw());
+        return atWorld(camera_->transform().position() + glm::vec3(-0.4f, 0.03f, 1.0f) * 500.0f);
+    }();
+    EXPECT_GT(sunsetHorizon.r, sunsetHorizon.b + 40) << "Sunset glows warm near the horizon " << sunsetHorizon;
+}
+
+TEST_F(RenderScreen, ParticlesShowAndResizeIsFollowed) {
+    buildScene();
+    crate_->gameObject().setActive(false);
+    auto* ps = world_->createObject("Sparks")->addComponent<ParticleSystem>();
+    ps->transform().setPosition({0, 1.0f, 0});
+    ps->rateOverTime = 0.0f;
+    ps->startSpeed = {0.0f, 0.0f};
+    ps->shapeRadius = 0.0f;
+    ps->startSize = {1.5f, 1.5f};
+    ps->startLifetime = {5.0f, 5.0f};
+    ps->startColor = ps->startColorMax = {1.0f, 0.0f, 1.0f, 1.0f};
+    ps->bursts = {{0.0f, 1, 1, 0.0f}};
+    ps->stopAndClear();
+    ps->play();
+    ASSERT_TRUE(draw());
+    const Rgb middle = atWorld({0, 1.0f, 0});
+    EXPECT_GT(middle.r, 200) << middle;
+    EXPECT_GT(middle.b, 200) << middle;
+    EXPECT_LT(middle.g, 80) << middle;
+    EXPECT_EQ(renderer_->stats().particles, 1);
+
+    // A new drawable size is followed on the next frame.
+    output_.release();
+    ASSERT_TRUE(output_.create(200, 100));
+    world_->frame(1.0f / 60.0f);
+    EXPECT_EQ(renderer_->screenSize(), glm::ivec2(200, 100));
+    EXPECT_EQ(world_->find("Main Camera")->getComponent<Camera>()->pixelRect(), glm::vec4(0, 0, 200, 100));
+}
