@@ -4,6 +4,7 @@
 #include "engine/audio/RegisterAudio.h"
 #include "engine/input/RegisterInput.h"
 #include "engine/navigation/RegisterNavigation.h"
+#include "engine/packages/RegisterCameraRig.h"
 #include "engine/packages/RegisterPackagesAds.h"
 #include "engine/physics/RegisterPhysics.h"
 #include "engine/ui/RegisterUi.h"
@@ -19,6 +20,7 @@ void registerEngineComponents() {
     registerPhysicsComponents();
     registerNavigationComponents();
     registerPackagesAdsComponents();
+    registerCameraRigComponents();
 }
 
 } // namespace engine

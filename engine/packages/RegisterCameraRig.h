@@ -1,0 +1,8 @@
+#pragma once
+
+namespace engine {
+
+/// Registers VirtualCamera, FreeLookCamera and CameraBrain with the component registry (a second call does nothing).
+void registerCameraRigComponents();
+
+} // namespace engine

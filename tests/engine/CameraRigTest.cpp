@@ -1,0 +1,203 @@
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputSystem.h"
+#include "engine/packages/CameraBrain.h"
+#include "engine/packages/FreeLookCamera.h"
+#include "engine/packages/RegisterCameraRig.h"
+#include "engine/packages/VirtualCamera.h"
+#include "engine/render/Camera.h"
+#include "engine/scene/ComponentRegistry.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <glm/geometric.hpp>
+
+using namespace engine;
+
+namespace {
+
+constexpr float kFrame = 0.1f;
+
+void expectNear(const glm::vec3& a, const glm::vec3& b, const char* what, float tol = 1e-3f) {
+    EXPECT_LT(glm::length(a - b), tol) << what << ": (" << a.x << ", " << a.y << ", " << a.z << ") vs (" << b.x
+                                       << ", " << b.y << ", " << b.z << ")";
+}
+
+class CameraRig : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Input::reset();
+        world.system<InputSystem>();
+        GameObject* mainObject = world.createObject("Main Camera");
+        mainObject->setTag("MainCamera");
+        mainObject->addComponent<Camera>();
+        brain = mainObject->addComponent<CameraBrain>();
+        target = world.createObject("Player");
+    }
+    void TearDown() override { Input::reset(); }
+
+    VirtualCamera* placedCamera(const char* name, int priority, const glm::vec3& at) {
+        GameObject* o = world.createObject(name);
+        o->transform().setPosition(at);
+        auto* cam = o->addComponent<VirtualCamera>();
+        cam->priority = priority;
+        return cam;
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) world.frame(kFrame);
+    }
+    glm::vec3 cameraPosition() const { return brain->transform().position(); }
+
+    World world;
+    CameraBrain* brain = nullptr;
+    GameObject* target = nullptr;
+};
+
+TEST_F(CameraRig, BrainShowsTheHighestPriorityLiveCameraAndLatestOnTies) {
+    brain->defaultBlend = 0.0f;
+    VirtualCamera* low = placedCamera("Low", 10, {10, 0, 0});
+    VirtualCamera* high = placedCamera("High", 20, {0, 0, 10});
+    frames(1);
+    EXPECT_EQ(brain->activeCamera(), high);
+    expectNear(cameraPosition(), {0, 0, 10}, "the higher priority is shown");
+
+    high->setEnabled(false);
+    frames(1);
+    EXPECT_EQ(brain->activeCamera(), low);
+    expectNear(cameraPosition(), {10, 0, 0}, "a disabled camera hands over to the next");
+
+    high->priority = 10;
+    high->setEnabled(true);
+    frames(1);
+    EXPECT_EQ(brain->activeCamera(), high) << "equal priority: the one enabled last wins";
+
+    low->gameObject().setActive(false);
+    low->gameObject().setActive(true);
+    frames(1);
+    EXPECT_EQ(brain->activeCamera(), low) << "reactivating the object counts as going live again";
+
+    low->gameObject().setActive(false);
+    high->setEnabled(false);
+    brain->transform().setPosition({3, 3, 3});
+    frames(1);
+    EXPECT_EQ(brain->activeCamera(), nullptr);
+    expectNear(cameraPosition(), {3, 3, 3}, "no live camera: the camera stays put");
+}
+
+TEST_F(CameraRig, BlendEasesToTheNewCameraOverTheBlendTime) {
+    ASSERT_FLOAT_EQ(brain->defaultBlend, 0.5f);
+    placedCamera("Start", 10, {0, 0, 0});
+    frames(1);
+    expectNear(cameraPosition(), {0, 0, 0}, "the first camera is a cut");
+
+    VirtualCamera* next = placedCamera("Next", 20, {10, 0, 0});
+    next->transform().setEulerAngles({0, 90, 0});
+    frames(2);
+    EXPECT_TRUE(brain->isBlending());
+    EXPECT_GT(cameraPosition().x, 0.5f);
+    EXPECT_LT(cameraPosition().x, 9.5f) << "0.2 s into a 0.5 s blend";
+
+    frames(4);
+    EXPECT_FALSE(brain->isBlending());
+    expectNear(cameraPosition(), {10, 0, 0}, "blend done");
+    EXPECT_GT(std::abs(glm::dot(brain->transform().rotation(), next->transform().rotation())), 0.9999f);
+}
+
+TEST_F(CameraRig, VirtualCameraFollowsAtAWorldOffsetAndAims) {
+    brain->defaultBlend = 0.0f;
+    VirtualCamera* cam = placedCamera("Shot", 10, {0, 0, 0});
+    GameObject* focus = world.createObject("Focus");
+    focus->transform().setPosition({0, 0, 20});
+    cam->follow = target;
+    cam->lookAt = focus;
+    cam->followOffset = {0, 2, -5};
+    target->transform().setPosition({4, 0, 0});
+    target->transform().setEulerAngles({0, 90, 0});
+    frames(1);
+    expectNear(cameraPosition(), {4, 2, -5}, "the offset is in world axes, whatever way the target faces");
+    const glm::vec3 toFocus = glm::normalize(glm::vec3(0, 0, 20) - glm::vec3(4, 2, -5));
+    EXPECT_GT(glm::dot(brain->transform().forward(), toFocus), 0.9999f);
+
+    cam->damping = 0.5f;
+    target->transform().setPosition({14, 0, 0});
+    frames(1);
+    const float x = cameraPosition().x;
+    EXPECT_GT(x, 4.5f);
+    EXPECT_LT(x, 13.5f) << "damped: part of the way in one frame";
+    frames(40);
+    expectNear(cameraPosition(), {14, 2, -5}, "damped follow settles", 0.01f);
+}
+
+TEST_F(CameraRig, FreeLookOrbitsOnlyWhileItsAxesAreNamed) {
+    brain->defaultBlend = 0.0f;
+    auto* orbit = world.createObject("FreeLook")->addComponent<FreeLookCamera>();
+    orbit->follow = target;
+    orbit->radius = 5.0f;
+    orbit->height = 0.0f;
+    orbit->pitch = 0.0f;
+    frames(1);
+    expectNear(cameraPosition(), {0, 0, -5}, "yaw 0 sits behind the target");
+
+    ASSERT_TRUE(Input::setScriptedAxis("Mouse X", 1.0f));
+    frames(5);
+    EXPECT_GT(orbit->yaw, 5.0f);
+    EXPECT_FLOAT_EQ(orbit->xAxisValue, 1.0f);
+    const glm::vec3 p = cameraPosition();
+    EXPECT_NEAR(glm::length(p), 5.0f, 1e-3f) << "orbits at the radius";
+    EXPECT_LT(p.x, -0.1f) << "positive yaw swings the camera's heading right, as a Y Euler angle does";
+    EXPECT_NEAR(brain->transform().eulerAngles().y, orbit->yaw, 0.01f);
+    EXPECT_GT(glm::dot(brain->transform().forward(), glm::normalize(-p)), 0.9999f) << "looks at the target";
+
+    // What the drag area does on release: names cleared, input zeroed; the held axis no longer turns it.
+    orbit->clearAxisNames();
+    orbit->zeroInput();
+    const float yaw = orbit->yaw;
+    frames(5);
+    EXPECT_FLOAT_EQ(orbit->yaw, yaw);
+    expectNear(cameraPosition(), p, "stopped at once");
+
+    // A cleared name alone keeps applying the last value: zeroing is part of letting go.
+    orbit->xAxisValue = 1.0f;
+    frames(1);
+    EXPECT_FLOAT_EQ(orbit->yaw, yaw + orbit->xAxisSpeed);
+
+    orbit->zeroInput();
+    orbit->setYAxisName("Mouse Y");
+    ASSERT_TRUE(Input::setScriptedAxis("Mouse Y", -100.0f));
+    frames(2);
+    EXPECT_FLOAT_EQ(orbit->pitch, orbit->maxPitch) << "pitch is held within its limits";
+}
+
+TEST_F(CameraRig, DisabledBrainLeavesTheCameraWhereItIsPut) {
+    VirtualCamera* cam = placedCamera("Shot", 10, {5, 0, 0});
+    frames(1);
+    brain->setEnabled(false);
+    cam->transform().setPosition({9, 0, 0});
+    brain->transform().setPosition({-3, 1, 0});
+    frames(3);
+    expectNear(cameraPosition(), {-3, 1, 0}, "disabled: untouched");
+
+    brain->setEnabled(true);
+    frames(1);
+    expectNear(cameraPosition(), {9, 0, 0}, "enabled again: a cut to the live camera, not a blend");
+}
+
+TEST(CameraRigRegistry, TypesAndMethodsAreRegistered) {
+    registerCameraRigComponents();
+    registerCameraRigComponents();
+    auto& r = ComponentRegistry::instance();
+    const ComponentType* freeLook = r.find("FreeLookCamera");
+    ASSERT_NE(freeLook, nullptr);
+    ASSERT_NE(r.find("CameraBrain"), nullptr);
+    EXPECT_NE(r.findMethod(*freeLook, "SetPriority"), nullptr) << "inherited from VirtualCamera";
+
+    World world;
+    auto* orbit = world.createObject("FreeLook")->addComponent<FreeLookCamera>();
+    r.findMethod(*freeLook, "SetXAxisName")->call(*orbit, "");
+    r.findMethod(*freeLook, "SetPriority")->call(*orbit, "30");
+    EXPECT_EQ(orbit->xAxisName, "");
+    EXPECT_EQ(orbit->priority, 30);
+}
+
+} // namespace
