@@ -21,7 +21,6 @@
 
 #include <epoxy/gl.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -156,21 +155,11 @@ void frames(Context& ctx) {
 
         // One frame as the window loop runs it: the World's frame (render included), then the swap.
         // glFinish makes the software rasteriser's threads finish inside the timed span.
-        double tFrame = 0, tSwap = 0, tFinish = 0; int n = 0;
         auto oneFrame = [&] {
-            auto t0 = std::chrono::steady_clock::now();
             world.frame(bench::kFrameTime);
-            auto t1 = std::chrono::steady_clock::now();
-            if (!std::getenv("NOSWAP")) window.swap();
-            auto t2 = std::chrono::steady_clock::now();
+            window.swap();
             glFinish();
-            auto t3 = std::chrono::steady_clock::now();
-            tFrame += std::chrono::duration<double, std::milli>(t1 - t0).count();
-            tSwap += std::chrono::duration<double, std::milli>(t2 - t1).count();
-            tFinish += std::chrono::duration<double, std::milli>(t3 - t2).count();
-            if (++n % 30 == 0) { std::fprintf(stderr, "frame %.2f swap %.2f finish %.2f\n", tFrame / 30, tSwap / 30, tFinish / 30); tFrame = tSwap = tFinish = 0; }
         };
-        if (std::getenv("NOUI")) renderer.setUiDrawList(nullptr);
         // The default level first, and the memory figure with it (higher levels add bigger buffers);
         // then every level for comparison.
         const int main = engine::QualitySettings::kDefaultLevel;

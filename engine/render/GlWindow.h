@@ -32,6 +32,7 @@ public:
     void close();
 
     glm::ivec2 drawableSize() const override;
+    bool hasDepthBuffer() const override { return depthBits_ >= 16; }
     /// Window size in screen units (smaller than drawableSize on HiDPI screens).
     glm::ivec2 windowSize() const;
     /// Shows the frame drawn since the last swap.
@@ -48,6 +49,7 @@ private:
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     bool startedVideo_ = false;
+    int depthBits_ = 0;
     int windowedWidth_ = 0;
     int windowedHeight_ = 0;
 };

@@ -14,6 +14,9 @@ public:
     virtual glm::ivec2 drawableSize() const = 0;
     /// The GL framebuffer the finished frame goes to: 0 for a window's back buffer.
     virtual unsigned int framebuffer() const { return 0; }
+    /// Whether the output framebuffer has a depth buffer, so a full-size scene can be drawn straight
+    /// into it.
+    virtual bool hasDepthBuffer() const { return true; }
     /// True for GLSL ES 3.00 shaders (phones), false for desktop GLSL 3.30.
     virtual bool isGles() const { return false; }
 };

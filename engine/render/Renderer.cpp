@@ -16,7 +16,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 
 namespace engine {
 namespace {
@@ -108,10 +107,11 @@ bool Renderer::renderFrame() {
         if (!frameLines_) frameLines_ = debugLines_;
     }
     const unsigned int output = context_->framebuffer();
-    scene_->render(output, screenSize_, stats_);
+    scene_->render(output, screenSize_, context_->hasDepthBuffer(), stats_);
     glBindFramebuffer(GL_FRAMEBUFFER, output);
     const auto lookup = [this](const std::string& name) { return scene_->texture(name); };
-    if (uiList_) { auto t = std::chrono::steady_clock::now(); stats_.uiDrawCalls += ui_->draw(*uiList_, screenSize_, scene_->textures(), lookup); if (std::getenv("TH_PROFILE")) { glFinish(); static double acc=0; static int n=0; acc += std::chrono::duration<double,std::milli>(std::chrono::steady_clock::now()-t).count(); if (++n%30==0) { std::fprintf(stderr, "ui %.2f\n", acc/30); acc=0; } } }
+    if (const UiDrawList* list = uiSource_ ? uiSource_() : uiList_)
+        stats_.uiDrawCalls += ui_->draw(*list, screenSize_, scene_->textures(), lookup);
     if (debugDraw_) {
         drawOverlay();
         if (overlay_) stats_.uiDrawCalls += ui_->draw(*overlay_, screenSize_, scene_->textures(), lookup);
@@ -127,7 +127,7 @@ void Renderer::drawOverlay() {
     overlay_->clear();
     const float dt = Time::unscaledDeltaTime();
     char lines[3][160];
-    std::snprintf(lines[0], sizeof lines[0], "%.0f fps  %.2f ms frame  %.2f ms render", dt > 0.0f ? 1.0f / dt : 0.0f,
+    std::snprintf(lines[0], sizeof lines[0], "%.0f fps  %.2f ms frame  %.2f ms to submit", dt > 0.0f ? 1.0f / dt : 0.0f,
                   dt * 1000.0f, frameMs_);
     std::snprintf(lines[1], sizeof lines[1], "%d draws  %d triangles  %d meshes  %d particles  %d lines",
                   stats_.drawCalls, stats_.triangles, stats_.meshesDrawn, stats_.particles, stats_.debugLines);

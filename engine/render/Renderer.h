@@ -59,6 +59,9 @@ public:
     /// The UI to draw over the scene each frame, or nullptr. The list must outlive its use here.
     void setUiDrawList(const UiDrawList* list) { uiList_ = list; }
     const UiDrawList* uiDrawList() const { return uiList_; }
+    /// Asked for the UI's list at the moment it is drawn (so the UI may fill it after the renderer's
+    /// turn at step 7 comes, e.g. UiSystem::currentDrawList); wins over setUiDrawList.
+    void setUiDrawListSource(std::function<const UiDrawList*()> source) { uiSource_ = std::move(source); }
     /// Segments drawn over the scene while the debug view is on (physics colliders, say).
     void setDebugLines(const std::vector<DebugLine>* lines) { debugLines_ = lines; }
     /// Asked for fresh segments every frame the debug view is on; wins over setDebugLines.
@@ -112,6 +115,7 @@ private:
     bool ready_ = false;
     bool broken_ = false;
     const UiDrawList* uiList_ = nullptr;
+    std::function<const UiDrawList*()> uiSource_;
     const std::vector<DebugLine>* debugLines_ = nullptr;
     const std::vector<DebugLine>* frameLines_ = nullptr;
     std::function<const std::vector<DebugLine>*()> debugSource_;

@@ -18,10 +18,6 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <map>
 #include <cmath>
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_inverse.hpp>
@@ -30,8 +26,6 @@
 
 namespace engine {
 namespace {
-struct Prof { const char* name; std::chrono::steady_clock::time_point t = std::chrono::steady_clock::now();
-  ~Prof() { if (!std::getenv("TH_PROFILE")) return; glFinish(); static std::map<std::string,double> acc; static int n=0; acc[name]+=std::chrono::duration<double,std::milli>(std::chrono::steady_clock::now()-t).count(); if (std::string(name)=="blit" && ++n%30==0) { for (auto&[k,v]:acc) std::fprintf(stderr,"%s %.2f  ",k.c_str(),v/30); std::fprintf(stderr,"\n"); acc.clear(); } } };
 
 glm::vec3 squared(const glm::vec4& c) { return glm::vec3(c) * glm::vec3(c); }
 glm::vec3 squared(const glm::vec3& c) { return c * c; }
@@ -49,8 +43,10 @@ SceneRenderer::~SceneRenderer() = default;
 
 bool SceneRenderer::init(bool gles, std::string& error) {
     gles_ = gles;
-    if (!mesh_.build("mesh", shaders::kMeshVertex, shaders::kMeshFragment, gles, error) ||
-        !batch_.build("batch", shaders::kBatchVertex, shaders::kMeshFragment, gles, error, (std::string("#define BATCHED 1\n") + (std::getenv("TH_DEFINES") ? std::getenv("TH_DEFINES") : "")).c_str()) ||
+    if (!mesh_.build("mesh", shaders::kMeshVertex, shaders::kMeshFragment, gles, error, "#define TEXTURED 1\n") ||
+        !batch_.build("batch", shaders::kBatchVertex, shaders::kMeshFragment, gles, error, "#define BATCHED 1\n") ||
+        !batchTextured_.build("batch-textured", shaders::kBatchVertex, shaders::kMeshFragment, gles, error,
+                              "#define BATCHED 1\n#define TEXTURED 1\n") ||
         !shadow_.build("shadow", shaders::kShadowBatchVertex, shaders::kShadowFragment, gles, error) ||
         !sky_.build("sky", shaders::kSkyVertex, shaders::kSkyFragment, gles, error) ||
         !blob_.build("blob", shaders::kBlobVertex, shaders::kBlobFragment, gles, error) ||
@@ -92,9 +88,7 @@ bool SceneRenderer::init(bool gles, std::string& error) {
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, bstride, reinterpret_cast<void*>(offsetof(BatchVertex, uv)));
     glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, bstride, reinterpret_cast<void*>(offsetof(BatchVertex, color)));
-    glEnableVertexAttribArray(4);
-    glVertexAttribPointer(4, 4, GL_UNSIGNED_BYTE, GL_TRUE, bstride, reinterpret_cast<void*>(offsetof(BatchVertex, material)));
+    glVertexAttribIPointer(3, 2, GL_UNSIGNED_INT, bstride, reinterpret_cast<void*>(offsetof(BatchVertex, material)));
 
     glGenVertexArrays(1, &shadowArray_);
     glBindVertexArray(shadowArray_);
@@ -121,7 +115,7 @@ bool SceneRenderer::init(bool gles, std::string& error) {
 }
 
 void SceneRenderer::release() {
-    for (ShaderProgram* p : {&mesh_, &batch_, &shadow_, &sky_, &blob_, &particle_, &line_}) p->release();
+    for (ShaderProgram* p : {&mesh_, &batch_, &batchTextured_, &shadow_, &sky_, &blob_, &particle_, &line_}) p->release();
     meshes_.release();
     textures_.release();
     scene_.release();
@@ -168,7 +162,10 @@ constexpr size_t kBlobInstanceFloats = 6; // centre, size
 // Meshes up to this many vertices are merged into batches; bigger ones are cheaper drawn on their own.
 constexpr size_t kBatchVertexLimit = 4096;
 
-uint8_t unorm8(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+uint32_t unorm8(float v) { return static_cast<uint32_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+uint32_t packBytes(float a, float b, float c, float d) {
+    return unorm8(a) | unorm8(b) << 8 | unorm8(c) << 16 | unorm8(d) << 24;
+}
 } // namespace
 
 int SceneRenderer::lodFor(const Camera& c, float viewportHeight, const Item& it) {
@@ -185,7 +182,7 @@ int SceneRenderer::lodFor(const Camera& c, float viewportHeight, const Item& it)
             0.5f * viewportHeight / std::tan(glm::radians(std::clamp(c.fieldOfView, 1.0f, 179.0f)) * 0.5f);
         pixels = radius / distance * focal;
     }
-    return pixels > 48.0f ? 0 : pixels > 16.0f ? 1 : 2;
+    return pixels > 64.0f ? 0 : pixels > 24.0f ? 1 : 2;
 }
 
 bool SceneRenderer::batchable(const Item& it) {
@@ -193,7 +190,6 @@ bool SceneRenderer::batchable(const Item& it) {
 }
 
 void SceneRenderer::collect(RenderStats& stats) {
-    Prof pc{"collect"};
     items_.clear();
     for (MeshRenderer* r : owner_.meshRenderers()) {
         std::shared_ptr<const MeshData> data = r->sharedMeshData();
@@ -376,7 +372,6 @@ void SceneRenderer::setFrameUniforms(const ShaderProgram& program, const View& v
 
 std::vector<const SceneRenderer::Item*> SceneRenderer::drawBatched(const View& v, const std::vector<const Item*>& items,
                                                                    RenderStats& stats) {
-    Prof cpuProf{"batchcpu"};
     std::vector<const Item*> rest;
     struct Run {
         TextureRef texture;
@@ -396,14 +391,8 @@ std::vector<const SceneRenderer::Item*> SceneRenderer::drawBatched(const View& v
             runs.push_back({it->texture, it->hasTexture, batchIndices_.size(), 0});
         const Material& m = it->renderer->material;
         BatchVertex proto{};
-        proto.color[0] = unorm8(m.color.r);
-        proto.color[1] = unorm8(m.color.g);
-        proto.color[2] = unorm8(m.color.b);
-        proto.color[3] = it->renderer->receiveShadows ? 255 : 0;
-        proto.material[0] = unorm8(m.emissive.r);
-        proto.material[1] = unorm8(m.emissive.g);
-        proto.material[2] = unorm8(m.emissive.b);
-        proto.material[3] = unorm8(m.smoothness);
+        proto.material[0] = packBytes(m.color.r, m.color.g, m.color.b, it->renderer->receiveShadows ? 1.0f : 0.0f);
+        proto.material[1] = packBytes(m.emissive.r, m.emissive.g, m.emissive.b, m.smoothness);
         const uint32_t base = static_cast<uint32_t>(batchVertices_.size());
         const MeshData& d = *it->renderer->meshLod(lodFor(*v.camera, static_cast<float>(v.viewport.w), *it));
         for (size_t i = 0; i < d.positions.size(); ++i) {
@@ -420,20 +409,22 @@ std::vector<const SceneRenderer::Item*> SceneRenderer::drawBatched(const View& v
         runs.back().indexCount += d.indices.size();
         ++stats.meshesDrawn;
     }
-    if (std::getenv("TH_PROFILE")) { static double acc = 0; static int n = 0; acc += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - cpuProf.t).count(); if (++n % 30 == 0) { std::fprintf(stderr, "batch-build %.2f\n", acc / 30); acc = 0; } }
     if (runs.empty()) return rest;
-    batch_.use();
-    setFrameUniforms(batch_, v);
-    const int hasTexture = batch_.location("uHasTexture");
     glBindVertexArray(batchArray_);
     glBindBuffer(GL_ARRAY_BUFFER, batchVertexBuffer_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batchVertices_.size() * sizeof(BatchVertex)),
                  batchVertices_.data(), GL_STREAM_DRAW);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(batchIndices_.size() * sizeof(uint32_t)),
                  batchIndices_.data(), GL_STREAM_DRAW);
+    const ShaderProgram* bound = nullptr;
     for (const Run& run : runs) {
+        const ShaderProgram* program = run.hasTexture ? &batchTextured_ : &batch_;
+        if (program != bound) {
+            program->use();
+            setFrameUniforms(*program, v);
+            bound = program;
+        }
         glBindTexture(GL_TEXTURE_2D, run.texture.id);
-        glUniform1f(hasTexture, run.hasTexture ? 1.0f : 0.0f);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(run.indexCount), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(run.firstIndex * sizeof(uint32_t)));
         ++stats.drawCalls;
@@ -467,8 +458,8 @@ void SceneRenderer::drawItems(const View& v, const std::vector<const Item*>& ite
     stats.meshesDrawn += static_cast<int>(items.size());
 }
 
-void SceneRenderer::drawBlobs(const View& v, RenderTarget& target, RenderStats& stats) {
-    if (!shadowState_.blobs || !target.depthTexture()) return;
+void SceneRenderer::drawBlobs(const View& v, RenderTarget* target, RenderStats& stats) {
+    if (!shadowState_.blobs || !target || !target->depthTexture()) return;
     // Boxes below the casters, in world space: footprint wider than the object, reaching down to the
     // ground under it (fading with the height above it) and a little up its sides for contact.
     instances_.clear();
@@ -492,7 +483,7 @@ void SceneRenderer::drawBlobs(const View& v, RenderTarget& target, RenderStats& 
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(float)), instances_.data(),
                  GL_STREAM_DRAW);
-    target.detachDepth();
+    target->detachDepth();
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glEnable(GL_CULL_FACE);
@@ -507,7 +498,7 @@ void SceneRenderer::drawBlobs(const View& v, RenderTarget& target, RenderStats& 
     glUniform1f(blob_.location("uStrength"), shadowState_.strength * 0.7f);
     glUniform1i(blob_.location("uDepth"), 0);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, target.depthTexture());
+    glBindTexture(GL_TEXTURE_2D, target->depthTexture());
     glBindVertexArray(cube.vertexArray);
     const GLsizei stride = kBlobInstanceFloats * sizeof(float);
     for (GLuint i = 0; i < 2; ++i) {
@@ -523,7 +514,7 @@ void SceneRenderer::drawBlobs(const View& v, RenderTarget& target, RenderStats& 
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
     glEnable(GL_DEPTH_TEST);
-    target.attachDepth();
+    target->attachDepth();
 }
 
 void SceneRenderer::drawSky(const View& v, RenderStats& stats) {
@@ -662,8 +653,8 @@ void SceneRenderer::drawLines(const View& v, RenderStats& stats) {
     stats.debugLines += static_cast<int>(lines->size());
 }
 
-void SceneRenderer::drawCamera(Camera& camera, RenderTarget& target, glm::ivec2 targetSize, bool isScreen,
-                               RenderStats& stats) {
+void SceneRenderer::drawCamera(Camera& camera, unsigned int framebuffer, RenderTarget* depthSource,
+                               glm::ivec2 targetSize, bool isScreen, RenderStats& stats) {
     View v{};
     v.camera = &camera;
     v.view = camera.viewMatrix();
@@ -688,7 +679,7 @@ void SceneRenderer::drawCamera(Camera& camera, RenderTarget& target, glm::ivec2 
         v.planes[i * 2 + 1] = last - row;
     }
 
-    glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer());
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glViewport(x, y, w, h);
     glEnable(GL_SCISSOR_TEST);
     glScissor(x, y, w, h);
@@ -734,10 +725,9 @@ void SceneRenderer::drawCamera(Camera& camera, RenderTarget& target, glm::ivec2 
     });
     std::sort(blended.begin(), blended.end(), [](const Item* a, const Item* b) { return a->sortDepth > b->sortDepth; });
 
-    { Prof p{"opaque"}; drawItems(v, drawBatched(v, opaque, stats), stats); }
-    { Prof p{"blobs"}; drawBlobs(v, target, stats); }
-    { Prof p{"sky"}; if (camera.clearFlags == Camera::ClearFlags::Skybox) drawSky(v, stats); }
-    Prof p{"rest"};
+    drawItems(v, drawBatched(v, opaque, stats), stats);
+    drawBlobs(v, depthSource, stats);
+    if (camera.clearFlags == Camera::ClearFlags::Skybox) drawSky(v, stats);
     if (!blended.empty()) {
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -751,9 +741,9 @@ void SceneRenderer::drawCamera(Camera& camera, RenderTarget& target, glm::ivec2 
     ++stats.cameras;
 }
 
-void SceneRenderer::render(unsigned int outputFramebuffer, glm::ivec2 outputSize, RenderStats& stats) {
+void SceneRenderer::render(unsigned int outputFramebuffer, glm::ivec2 outputSize, bool outputHasDepth,
+                           RenderStats& stats) {
     const QualityLevel& q = QualitySettings::current();
-    { Prof p0{"clearonly"}; glBindFramebuffer(GL_FRAMEBUFFER, outputFramebuffer); }
     collect(stats);
     prepareEnvironment();
 
@@ -765,7 +755,7 @@ void SceneRenderer::render(unsigned int outputFramebuffer, glm::ivec2 outputSize
     Camera* focus = owner_.mainCamera();
     if (!focus && !toScreen.empty()) focus = toScreen.front();
     if (!focus && !toTextures.empty()) focus = toTextures.front();
-    { Prof p{"shadow"}; renderShadowMap(focus, stats); }
+    renderShadowMap(focus, stats);
 
     for (Camera* c : toTextures) {
         auto& rt = renderTextures_[c->targetTexture];
@@ -775,7 +765,7 @@ void SceneRenderer::render(unsigned int outputFramebuffer, glm::ivec2 outputSize
             Log::errorOnce("rt-make:" + c->targetTexture, "Render texture 'rt:" + c->targetTexture + "' cannot be made");
             continue;
         }
-        drawCamera(*c, *rt, size, false, stats);
+        drawCamera(*c, rt->framebuffer(), rt.get(), size, false, stats);
     }
 
     glBindFramebuffer(GL_FRAMEBUFFER, outputFramebuffer);
@@ -789,6 +779,14 @@ void SceneRenderer::render(unsigned int outputFramebuffer, glm::ivec2 outputSize
     const glm::ivec2 inner(std::max(1, static_cast<int>(std::lround(static_cast<float>(outputSize.x) * scale))),
                            std::max(1, static_cast<int>(std::lround(static_cast<float>(outputSize.y) * scale))));
     int samples = std::min(q.msaa, maxSamples_);
+    // Full size without multisampling or blobs: straight into the output, no copy.
+    if (inner == outputSize && samples == 0 && !shadowState_.blobs && outputHasDepth) {
+        scene_.release();
+        resolve_.release();
+        for (Camera* c : toScreen) drawCamera(*c, outputFramebuffer, nullptr, outputSize, true, stats);
+        glBindFramebuffer(GL_FRAMEBUFFER, outputFramebuffer);
+        return;
+    }
     if (!scene_.ensure(inner.x, inner.y, samples)) {
         samples = 0;
         if (!scene_.ensure(inner.x, inner.y, 0)) {
@@ -796,9 +794,8 @@ void SceneRenderer::render(unsigned int outputFramebuffer, glm::ivec2 outputSize
             return;
         }
     }
-    for (Camera* c : toScreen) drawCamera(*c, scene_, inner, true, stats);
+    for (Camera* c : toScreen) drawCamera(*c, scene_.framebuffer(), &scene_, inner, true, stats);
 
-    Prof pb{"blit"};
     unsigned int source = scene_.framebuffer();
     if (samples > 0) {
         if (resolve_.ensure(inner.x, inner.y, 0)) {

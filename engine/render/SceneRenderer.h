@@ -39,8 +39,9 @@ public:
 
     bool init(bool gles, std::string& error);
     void release();
-    /// Draws the 3D scene into `outputFramebuffer` of `outputSize` pixels.
-    void render(unsigned int outputFramebuffer, glm::ivec2 outputSize, RenderStats& stats);
+    /// Draws the 3D scene into `outputFramebuffer` of `outputSize` pixels (drawn into directly when it
+    /// has a depth buffer and nothing needs an offscreen copy).
+    void render(unsigned int outputFramebuffer, glm::ivec2 outputSize, bool outputHasDepth, RenderStats& stats);
     /// A texture by name: "rt:<name>" for a camera's render texture, else an asset picture.
     TextureRef texture(const std::string& name);
     TextureCache& textures() { return textures_; }
@@ -94,9 +95,12 @@ private:
     void collect(RenderStats& stats);
     void prepareEnvironment();
     void renderShadowMap(Camera* focus, RenderStats& stats);
-    void drawCamera(Camera& camera, RenderTarget& target, glm::ivec2 targetSize, bool isScreen, RenderStats& stats);
+    /// One camera into `framebuffer` (`targetSize` pixels); `depthSource` is the target whose depth
+    /// texture blob shadows read, or nullptr when it has none.
+    void drawCamera(Camera& camera, unsigned int framebuffer, RenderTarget* depthSource, glm::ivec2 targetSize,
+                    bool isScreen, RenderStats& stats);
     void drawItems(const View& v, const std::vector<const Item*>& items, RenderStats& stats);
-    void drawBlobs(const View& v, RenderTarget& target, RenderStats& stats);
+    void drawBlobs(const View& v, RenderTarget* target, RenderStats& stats);
     void drawSky(const View& v, RenderStats& stats);
     void drawParticles(const View& v, RenderStats& stats);
     void drawLines(const View& v, RenderStats& stats);
@@ -120,7 +124,7 @@ private:
     MeshUniforms meshUniforms_{};
     bool gles_ = false;
     int maxSamples_ = 0;
-    ShaderProgram mesh_, batch_, shadow_, sky_, blob_, particle_, line_;
+    ShaderProgram mesh_, batch_, batchTextured_, shadow_, sky_, blob_, particle_, line_;
     GpuMeshCache meshes_;
     TextureCache textures_;
     RenderTarget scene_, resolve_, shadowMap_;
@@ -135,8 +139,7 @@ private:
         float position[3];
         float normal[3];
         float uv[2];
-        uint8_t color[4];    ///< rgb, and 255 in alpha when the prop receives shadows
-        uint8_t material[4]; ///< emissive rgb, smoothness
+        uint32_t material[2]; ///< bytes from the low end: colour rgb, receives shadows; emissive rgb, smoothness
     };
     unsigned int batchArray_ = 0, batchVertexBuffer_ = 0, batchIndexBuffer_ = 0;
     unsigned int shadowArray_ = 0, shadowVertexBuffer_ = 0, shadowIndexBuffer_ = 0;

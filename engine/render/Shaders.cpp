@@ -5,8 +5,10 @@ namespace engine::shaders {
 // Lit meshes. Colours arrive as the designers picked them (sRGB-ish); lighting squares them into a
 // linear-ish space and takes the square root at the end: cheap on software GL and much softer than
 // lighting the picked colours directly.
-// Lit meshes, one draw per object with its data in uniforms: under software GL every varying costs
-// setup work per triangle, so the per-object values stay out of the vertex outputs.
+// Lit meshes. Under software GL every vertex output costs setup work per triangle, and props far
+// away are made of tiny triangles, so the vertex stage passes on as little as it can: the world
+// position and normal (the shadow lookup is worked out per pixel), uvs only for textured surfaces,
+// and per-object values as uniforms or, for merged props, two packed flat integers.
 const char* const kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -15,50 +17,41 @@ uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
 uniform vec4 uUvTransform;
 uniform mat4 uViewProj;
-uniform mat4 uShadowMatrix;
-uniform float uNormalBias;
 out vec3 vWorldPos;
 out vec3 vNormal;
 out vec2 vUv;
-out vec3 vShadowPos;
 void main() {
     vec4 world = uModel * vec4(aPosition, 1.0);
     vWorldPos = world.xyz;
     vNormal = uNormalMatrix * aNormal;
     vUv = aUv * uUvTransform.xy + uUvTransform.zw;
-    // Pushing the lookup point out along the normal keeps lit faces from shadowing themselves.
-    vec3 n = length(vNormal) > 0.0 ? normalize(vNormal) : vec3(0.0);
-    vShadowPos = (uShadowMatrix * vec4(world.xyz + n * uNormalBias, 1.0)).xyz;
     gl_Position = uViewProj * world;
 }
 )";
 
-// Small props are merged on the CPU into one buffer of world-space vertices per texture, their
-// material as flat vertex values (BATCHED): software GL pays tens of microseconds per draw call, and
-// a scene has hundreds of props.
+// Small props are merged on the CPU into one buffer of world-space vertices per texture (BATCHED):
+// software GL pays tens of microseconds per draw call, and a scene has hundreds of props. Their
+// material rides along packed in two integers: colour rgb and "receives shadows", emissive rgb and
+// smoothness, a byte each.
 const char* const kBatchVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
-layout(location = 3) in vec4 aColor;
-layout(location = 4) in vec4 aMaterial;
+layout(location = 3) in uvec2 aMaterial;
 uniform mat4 uViewProj;
-uniform mat4 uShadowMatrix;
-uniform float uNormalBias;
 out vec3 vWorldPos;
 out vec3 vNormal;
+#ifdef TEXTURED
 out vec2 vUv;
-out vec3 vShadowPos;
-flat out vec4 vColor;
-flat out vec4 vMaterial;
+#endif
+flat out uvec2 vMaterial;
 void main() {
     vWorldPos = aPosition;
     vNormal = aNormal;
+#ifdef TEXTURED
     vUv = aUv;
-    vColor = aColor;
+#endif
     vMaterial = aMaterial;
-    vec3 n = length(aNormal) > 0.0 ? normalize(aNormal) : vec3(0.0);
-    vShadowPos = (uShadowMatrix * vec4(aPosition + n * uNormalBias, 1.0)).xyz;
     gl_Position = uViewProj * vec4(aPosition, 1.0);
 }
 )";
@@ -72,16 +65,18 @@ void main() { gl_Position = uLightViewProj * vec4(aPosition, 1.0); }
 const char* const kMeshFragment = R"(
 in vec3 vWorldPos;
 in vec3 vNormal;
+#ifdef TEXTURED
 in vec2 vUv;
-in vec3 vShadowPos;
+#endif
 #ifdef BATCHED
-flat in vec4 vColor;    // rgb, and alpha 1 when the prop receives shadows
-flat in vec4 vMaterial; // emissive rgb, smoothness
-uniform float uHasTexture;
-#define MATERIAL_COLOR vec4(vColor.rgb, 1.0)
-#define MATERIAL_EMISSIVE vMaterial
-#define RECEIVES_SHADOWS (vColor.a > 0.5)
-#define HAS_TEXTURE (uHasTexture > 0.5)
+flat in uvec2 vMaterial;
+vec4 unpackBytes(uint u) {
+    return vec4(float(u & 255u), float((u >> 8u) & 255u), float((u >> 16u) & 255u), float(u >> 24u)) / 255.0;
+}
+#define MATERIAL_COLOR vec4(unpackBytes(vMaterial.x).rgb, 1.0)
+#define MATERIAL_EMISSIVE unpackBytes(vMaterial.y)
+#define RECEIVES_SHADOWS ((vMaterial.x >> 24u) != 0u)
+#define HAS_TEXTURE true
 #else
 uniform vec4 uColor;
 uniform vec4 uEmissive;
@@ -102,6 +97,8 @@ uniform float uShadowOn;
 uniform float uShadowStrength;
 uniform float uShadowTexel;
 uniform float uShadowSoft;
+uniform mat4 uShadowMatrix;
+uniform float uNormalBias;
 uniform sampler2DShadow uShadowMap;
 uniform vec3 uFogColor;
 uniform vec4 uFog;
@@ -116,12 +113,10 @@ float fogFactor(float d) {
     return exp(-x * x);
 }
 
-float shadowAt() {
-#ifdef NO_SHADOW
-    return 1.0;
-#endif
+float shadowAt(vec3 n) {
     if (uShadowOn < 0.5 || !RECEIVES_SHADOWS) return 1.0;
-    vec3 p = vShadowPos;
+    // Pushing the lookup point out along the normal keeps lit faces from shadowing themselves.
+    vec3 p = (uShadowMatrix * vec4(vWorldPos + n * uNormalBias, 1.0)).xyz;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     // Each filtered tap compares against four texels; the higher levels add four more taps around
     // it for softer edges.
@@ -138,7 +133,7 @@ float shadowAt() {
 
 void main() {
     vec4 base = MATERIAL_COLOR;
-#ifndef NO_TEX
+#ifdef TEXTURED
     if (HAS_TEXTURE) base *= texture(uTexture, vUv);
 #endif
     vec3 albedo = base.rgb * base.rgb;
@@ -148,13 +143,9 @@ void main() {
     vec3 spec = vec3(0.0);
     float shininess = mix(6.0, 96.0, MATERIAL_EMISSIVE.w);
     float specStrength = mix(0.03, 0.45, MATERIAL_EMISSIVE.w);
-    float shadow = shadowAt();
-#ifdef ONE_LIGHT
-    for (int i = 0; i < 1; ++i) {
-#else
+    float shadow = shadowAt(n);
     for (int i = 0; i < 4; ++i) {
         if (i >= uLightCount) break;
-#endif
         vec3 l = uLightDir[i];
         float ndl = max(dot(n, l), 0.0);
         float s = i == 0 ? shadow : 1.0;
@@ -163,21 +154,9 @@ void main() {
         spec += uLightColor[i] * (pow(max(dot(n, h), 0.0), shininess) * specStrength * ndl * s);
     }
     vec3 color = sqrt(albedo * light + spec + MATERIAL_EMISSIVE.rgb * MATERIAL_EMISSIVE.rgb);
-#ifndef NO_FOG
     color = mix(uFogColor, color, fogFactor(length(uCameraPos - vWorldPos)));
-#endif
     fragColor = vec4(color, base.a);
 }
-)";
-
-const char* const kShadowVertex = R"(
-layout(location = 0) in vec3 aPosition;
-layout(location = 3) in vec4 iModel0;
-layout(location = 4) in vec4 iModel1;
-layout(location = 5) in vec4 iModel2;
-layout(location = 6) in vec4 iModel3;
-uniform mat4 uLightViewProj;
-void main() { gl_Position = uLightViewProj * (mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPosition, 1.0)); }
 )";
 
 const char* const kShadowFragment = R"(

@@ -9,7 +9,6 @@ extern const char* const kMeshVertex;
 extern const char* const kMeshFragment;
 extern const char* const kBatchVertex;
 extern const char* const kShadowBatchVertex;
-extern const char* const kShadowVertex;
 extern const char* const kShadowFragment;
 extern const char* const kSkyVertex;
 extern const char* const kSkyFragment;

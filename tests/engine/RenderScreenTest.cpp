@@ -169,7 +169,8 @@ TEST_F(RenderScreen, SceneAndUiLandWhereTheyShould) {
     run.color = {1, 1, 0, 1};
     run.glyphs.push_back({{100, 140}, {120, 160}, {0, 0, 1, 1}});
     ui.add(run);
-    renderer_->setUiDrawList(&ui);
+    // Asked for at drawing time, as the UI system hands its list over.
+    renderer_->setUiDrawListSource([&ui] { return &ui; });
     ASSERT_TRUE(draw());
 
     // The frame is not blank: the sky, the floor and the crate differ.
