@@ -11,7 +11,9 @@
 #include "engine/render/QualitySettings.h"
 #include "engine/render/RegisterRender.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/input/InputSystem.h"
 #include "engine/render/Renderer.h"
+#include "engine/ui/UiSystem.h"
 #include "engine/scene/SceneFile.h"
 #include "engine/ui/UiDrawList.h"
 
@@ -124,6 +126,9 @@ class WindowRun {
 public:
     explicit WindowRun(GameLoop& loop) : loop_(loop) {}
     ~WindowRun() {
+        removeEventHandler(uiHandler_);
+        removeEventHandler(inputHandler_);
+        engine::InputSystem::stopDevices();
         // The renderer's GL objects go while the context is still there.
         if (renderer_) {
             renderer_->setUiDrawList(nullptr);
@@ -150,7 +155,24 @@ public:
             return physics ? &physics->debugLines() : nullptr;
         });
         applyVsync();
+        connectUiAndInput();
         return 0;
+    }
+
+    // The UI lays out for the window, reads the pointer and keyboard, and hands the renderer what it
+    // draws; input sees every event first, whatever the UI does with it.
+    void connectUiAndInput() {
+        auto& ui = loop_.world().system<engine::UiSystem>();
+        const glm::ivec2 size = window_.windowSize(); // the UI and the pointer work in window units
+        ui.setScreenSize(size.x, size.y);
+        engine::InputSystem::setScreenSize(size.x, size.y);
+        renderer_->setUiDrawList(&ui.drawList());
+        engine::InputSystem::startDevices();
+        inputHandler_ = addEventHandler([](const SDL_Event& e) {
+            engine::InputSystem::handleSdlEvent(e);
+            return false;
+        });
+        uiHandler_ = addEventHandler([&ui](const SDL_Event& e) { return ui.handleSdlEvent(e); });
     }
 
     // The demo scene instead of the start scene: "<scene file>[,sky=<name>][,quality=<level>]". False
@@ -274,6 +296,8 @@ private:
     std::filesystem::path settingsFile_;
     std::unique_ptr<DemoHud> demo_;
     int vsync_ = -1;
+    int inputHandler_ = -1;
+    int uiHandler_ = -1;
     bool shot_ = false;
     bool shotFailed_ = false;
 };

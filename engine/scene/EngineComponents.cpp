@@ -7,6 +7,7 @@
 #include "engine/packages/RegisterCameraRig.h"
 #include "engine/packages/RegisterPackagesAds.h"
 #include "engine/physics/RegisterPhysics.h"
+#include "engine/render/RegisterRender.h"
 #include "engine/ui/RegisterUi.h"
 
 namespace engine {
@@ -21,6 +22,7 @@ void registerEngineComponents() {
     registerNavigationComponents();
     registerPackagesAdsComponents();
     registerCameraRigComponents();
+    registerRenderComponents();
 }
 
 } // namespace engine

@@ -40,6 +40,7 @@ void AudioManager::awake() {
     }
     instance = this;
     gameObject().world().dontDestroyOnLoad(&transform().root().gameObject());
+    LoadSoundTable();
 }
 
 void AudioManager::start() {
@@ -136,6 +137,13 @@ void AudioManager::PlayRandomBulletSound() {
 void AudioManager::setSoundTable(const std::string& path) {
     if (path == _soundTable) return;
     _soundTable = path;
+    // Read (and synthesise) the table only once this manager is known to be the one that stays: every
+    // scene carries a copy, and a copy's table would be thrown away with it.
+    if (isAwake() && !_isDuplicate) LoadSoundTable();
+}
+
+void AudioManager::LoadSoundTable() {
+    const std::string& path = _soundTable;
     if (path.empty()) return;
     SoundTable table;
     LoadReport report; // logs its own line when the file is missing or not JSON

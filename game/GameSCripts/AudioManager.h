@@ -45,6 +45,7 @@ class AudioManager : public engine::Behaviour {
     /// a file that cannot be read logs one error and leaves the tables empty.
     const std::string& soundTable() const { return _soundTable; }
     void setSoundTable(const std::string& path);
+    void LoadSoundTable();
 
     /// The mixer level in decibels for a stored level 0-4: level × 25 − 80 (0 → −80, 3 → −5, 4 → +20).
     static float LevelToDecibels(int level) { return static_cast<float>(level) * 25.0f - 80.0f; }

@@ -247,8 +247,9 @@ TEST_F(AudioManagerTest, ABrokenSoundTableLogsOneErrorAndLeavesTheTableEmpty) {
     EXPECT_EQ(countLog("unknown wave"), 1);
     audio()->PlaySound("X");
     EXPECT_EQ(countLog("no sound named \"X\""), 1);
+    // A later scene's copy goes at once and never reads (or synthesises) its table.
     w.build({manager({{"soundTable", "audio/missing.json"}}, "Second")});
-    EXPECT_EQ(countLog("audio/missing.json"), 1);
+    EXPECT_EQ(countLog("audio/missing.json"), 0);
 
     // The asset check finds the same fault, and nothing in the game's own table and mixer layout.
     std::ostringstream out;
