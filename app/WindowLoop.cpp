@@ -177,11 +177,11 @@ public:
 
     // The demo scene instead of the start scene: "<scene file>[,sky=<name>][,quality=<level>]". False
     // (said on stderr) when it cannot be loaded.
-    bool loadDemo(const std::string& spec) {
+    bool loadDemo(const std::string& demoArgument) {
         std::vector<std::string> parts;
         for (size_t start = 0;;) {
-            const size_t comma = spec.find(',', start);
-            parts.push_back(spec.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+            const size_t comma = demoArgument.find(',', start);
+            parts.push_back(demoArgument.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
             if (comma == std::string::npos) break;
             start = comma + 1;
         }
