@@ -166,7 +166,8 @@ public:
         const glm::ivec2 size = window_.windowSize(); // the UI and the pointer work in window units
         ui.setScreenSize(size.x, size.y);
         engine::InputSystem::setScreenSize(size.x, size.y);
-        renderer_->setUiDrawList(&ui.drawList());
+        // Asked for at drawing time, so the list is this frame's whichever system draws first.
+        renderer_->setUiDrawListSource([&ui]() { return &ui.currentDrawList(); });
         engine::InputSystem::startDevices();
         inputHandler_ = addEventHandler([](const SDL_Event& e) {
             engine::InputSystem::handleSdlEvent(e);

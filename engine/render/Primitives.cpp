@@ -66,7 +66,8 @@ bool Primitives::isPrimitive(std::string_view name) {
 }
 
 bool Primitives::build(std::string_view name, MeshData& out, int lod) {
-    static constexpr int segments[kLodCount] = {24, 14, 8};
+    // Multiples of four, so every level reaches the same extent on both horizontal axes.
+    static constexpr int segments[kLodCount] = {24, 16, 8};
     static constexpr int sphereRings[kLodCount] = {16, 10, 6};
     static constexpr int capRings[kLodCount] = {8, 4, 2};
     const size_t l = static_cast<size_t>(std::clamp(lod, 0, kLodCount - 1));

@@ -42,7 +42,6 @@ SceneRenderer::SceneRenderer(Renderer& owner) : owner_(owner), defaults_(std::ma
 SceneRenderer::~SceneRenderer() = default;
 
 bool SceneRenderer::init(bool gles, std::string& error) {
-    gles_ = gles;
     if (!mesh_.build("mesh", shaders::kMeshVertex, shaders::kMeshFragment, gles, error, "#define TEXTURED 1\n") ||
         !batch_.build("batch", shaders::kBatchVertex, shaders::kMeshFragment, gles, error, "#define BATCHED 1\n") ||
         !batchTextured_.build("batch-textured", shaders::kBatchVertex, shaders::kMeshFragment, gles, error,

@@ -27,9 +27,11 @@ struct SkyLook;
 struct RenderStats;
 
 /// The 3D part of a frame: shadow map, every camera (render textures first, then the window's in
-/// depth order) with its opaque meshes, blob shadows, sky, blended meshes, particles and debug lines,
-/// and the scaled, resolved picture copied into the output framebuffer. The Renderer owns it and
-/// hands it the registered components; it needs the GL context to be current.
+/// depth order) with its opaque meshes (small props merged per texture, at a level of detail for
+/// their size on screen), blob shadows, sky, blended meshes, particles and debug lines, and, when
+/// the scene was drawn scaled or multisampled, the resolved picture copied into the output
+/// framebuffer. The Renderer owns it and hands it the registered components; it needs the GL
+/// context to be current.
 class SceneRenderer {
 public:
     explicit SceneRenderer(Renderer& owner);
@@ -47,7 +49,7 @@ public:
     TextureCache& textures() { return textures_; }
 
 private:
-        struct Item {
+    struct Item {
         MeshRenderer* renderer;
         const MeshData* data;
         const GpuMesh* mesh;
@@ -115,14 +117,13 @@ private:
     static int lodFor(const Camera& c, float viewportHeight, const Item& it);
     void ensureQuadIndices(size_t quads);
 
-    // Uniform locations of the lit-mesh program, looked up once: it is set for every object drawn.
+    // Uniform locations of the lit-mesh program's per-object values, looked up once.
     struct MeshUniforms {
         int model, normalMatrix, uvTransform, color, emissive, flags;
     };
 
     Renderer& owner_;
     MeshUniforms meshUniforms_{};
-    bool gles_ = false;
     int maxSamples_ = 0;
     ShaderProgram mesh_, batch_, batchTextured_, shadow_, sky_, blob_, particle_, line_;
     GpuMeshCache meshes_;
@@ -133,7 +134,7 @@ private:
     unsigned int particleArray_ = 0, particleBuffer_ = 0;
     unsigned int lineArray_ = 0, lineBuffer_ = 0;
     unsigned int quadIndexBuffer_ = 0;
-    unsigned int instanceBuffer_ = 0;
+    unsigned int instanceBuffer_ = 0; ///< blob boxes: centre and size per caster
     std::vector<float> instances_;
     struct BatchVertex {
         float position[3];

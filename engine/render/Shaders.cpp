@@ -140,9 +140,9 @@ void main() {
     vec3 n = normalize(vNormal);
     vec3 v = normalize(uCameraPos - vWorldPos);
     vec3 light = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
-    vec3 spec = vec3(0.0);
+    vec3 specular = vec3(0.0);
     float shininess = mix(6.0, 96.0, MATERIAL_EMISSIVE.w);
-    float specStrength = mix(0.03, 0.45, MATERIAL_EMISSIVE.w);
+    float specularStrength = mix(0.03, 0.45, MATERIAL_EMISSIVE.w);
     float shadow = shadowAt(n);
     for (int i = 0; i < 4; ++i) {
         if (i >= uLightCount) break;
@@ -151,9 +151,9 @@ void main() {
         float s = i == 0 ? shadow : 1.0;
         light += uLightColor[i] * (ndl * s);
         vec3 h = normalize(l + v);
-        spec += uLightColor[i] * (pow(max(dot(n, h), 0.0), shininess) * specStrength * ndl * s);
+        specular += uLightColor[i] * (pow(max(dot(n, h), 0.0), shininess) * specularStrength * ndl * s);
     }
-    vec3 color = sqrt(albedo * light + spec + MATERIAL_EMISSIVE.rgb * MATERIAL_EMISSIVE.rgb);
+    vec3 color = sqrt(albedo * light + specular + MATERIAL_EMISSIVE.rgb * MATERIAL_EMISSIVE.rgb);
     color = mix(uFogColor, color, fogFactor(length(uCameraPos - vWorldPos)));
     fragColor = vec4(color, base.a);
 }
@@ -223,7 +223,7 @@ void main() {
     }
     if (uSky.w > 0.0 && y > 0.0) {
         vec2 p = d.xz / (y + 0.15) * 0.8 + vec2(uTime * 0.006, uTime * 0.003);
-        float n = 0.55 * noise(p * 1.7) + 0.3 * noise(p * 4.1) + 0.15 * noise(p * 9.3);
+        float n = 0.62 * noise(p * 1.7) + 0.38 * noise(p * 4.3);
         float cover = smoothstep(1.0 - uSky.w, 1.15 - uSky.w * 0.5, n) * smoothstep(0.0, 0.2, y);
         vec3 cloud = uCloudColor * (0.8 + 0.2 * n) + uSunColor * (0.15 * pow(c, 4.0));
         col = mix(col, cloud, cover * 0.9);

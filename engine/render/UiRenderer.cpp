@@ -29,6 +29,11 @@ bool UiRenderer::init(bool gles, std::string& error) {
         glVertexAttribPointer(i, sizes[i], GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsets[i]));
     }
     glBindVertexArray(0);
+    glGenSamplers(1, &sampler_);
+    glSamplerParameteri(sampler_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(sampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(sampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR); // atlases and render textures have no mipmaps
+    glSamplerParameteri(sampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     return true;
 }
 
@@ -37,7 +42,8 @@ void UiRenderer::release() {
     if (vertexArray_) glDeleteVertexArrays(1, &vertexArray_);
     if (vertexBuffer_) glDeleteBuffers(1, &vertexBuffer_);
     if (indexBuffer_) glDeleteBuffers(1, &indexBuffer_);
-    vertexArray_ = vertexBuffer_ = indexBuffer_ = 0;
+    if (sampler_) glDeleteSamplers(1, &sampler_);
+    vertexArray_ = vertexBuffer_ = indexBuffer_ = sampler_ = 0;
     indexQuads_ = 0;
 }
 
@@ -156,6 +162,7 @@ int UiRenderer::draw(const UiDrawList& list, glm::ivec2 size, TextureCache& text
     glUniform2f(screenLocation_, static_cast<float>(size.x), static_cast<float>(size.y));
     glUniform1i(textureLocation_, 0);
     glActiveTexture(GL_TEXTURE0);
+    glBindSampler(0, sampler_);
     int draws = 0;
     for (const Batch& b : batches_) {
         if (b.quadCount == 0) continue;
@@ -164,6 +171,7 @@ int UiRenderer::draw(const UiDrawList& list, glm::ivec2 size, TextureCache& text
                        reinterpret_cast<void*>(b.firstQuad * 6 * sizeof(uint32_t)));
         ++draws;
     }
+    glBindSampler(0, 0);
     glBindVertexArray(0);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);

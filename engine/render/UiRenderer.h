@@ -53,6 +53,7 @@ private:
     std::vector<Vertex> vertices_;
     std::vector<Batch> batches_;
     unsigned int white_ = 0;
+    unsigned int sampler_ = 0; ///< clamps at the edges: a sprite's border must not wrap to the other side
 };
 
 } // namespace engine

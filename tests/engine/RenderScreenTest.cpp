@@ -11,6 +11,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/scene/SceneFile.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/UiDrawList.h"
 
@@ -18,10 +19,12 @@
 #include <stb/stb_image_write.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <utility>
 #include <glm/vec3.hpp>
 #include <memory>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 using namespace engine;
@@ -292,6 +295,54 @@ TEST_F(RenderScreen, TransparencyRenderTexturesAndSkies) {
         return atWorld(camera_->transform().position() + glm::vec3(-0.4f, 0.03f, 1.0f) * 500.0f);
     }();
     EXPECT_GT(sunsetHorizon.r, sunsetHorizon.b + 40) << "Sunset glows warm near the horizon " << sunsetHorizon;
+}
+
+TEST_F(RenderScreen, PicturesFromTheAssetsFolderAreUprightAndMissingOnesFallBack) {
+    // A 2x2 picture, blue on top and yellow below, in a scratch assets folder.
+    const std::filesystem::path previousRoot = Assets::root();
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("th-render-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "sprites");
+    const uint8_t pixels[] = {0, 0, 255, 0, 0, 255, 255, 255, 0, 255, 255, 0};
+    ASSERT_TRUE(stbi_write_png((dir / "sprites/flag.png").c_str(), 2, 2, 3, pixels, 6));
+    Assets::setRoot(dir);
+    Log::clearHistory();
+
+    buildScene();
+    crate_->material.texture = "sprites/flag.png"; // on a mesh: the box's sides show it with v up
+    UiDrawList ui;
+    UiQuad q;
+    q.min = {10, 10};
+    q.max = {70, 70};
+    q.texture = "sprites/flag.png";
+    ui.add(q);
+    UiQuad missing;
+    missing.min = {100, 10};
+    missing.max = {130, 40};
+    missing.color = {0.0f, 1.0f, 0.0f, 1.0f};
+    missing.texture = "sprites/none.png";
+    ui.add(missing);
+    renderer_->setUiDrawList(&ui);
+    ASSERT_TRUE(draw());
+    ASSERT_TRUE(draw()); // a second frame: the missing picture is not reported again
+    const Rgb top = at(40, 20), bottom = at(40, 60);
+    EXPECT_GT(top.b, 200) << "the picture's top row at the top " << top;
+    EXPECT_LT(top.r, 60);
+    EXPECT_GT(bottom.r, 200) << bottom;
+    EXPECT_GT(bottom.g, 200);
+    EXPECT_LT(bottom.b, 60);
+    const Rgb green = at(115, 25);
+    EXPECT_GT(green.g, 240) << "a missing picture draws its colour alone " << green;
+    EXPECT_LT(green.r + green.b, 20);
+    size_t reports = 0;
+    for (const auto& line : Log::history()) reports += line.find("sprites/none.png") != std::string::npos;
+    EXPECT_EQ(reports, 1u);
+    const Rgb upper = atWorld({0, 0.8f, -0.5f}), lower = atWorld({0, 0.2f, -0.5f});
+    EXPECT_GT(upper.b, upper.r) << "blue at the top of the crate's face " << upper;
+    EXPECT_GT(lower.r, lower.b) << "yellow at its foot " << lower;
+
+    Assets::setRoot(previousRoot);
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
 }
 
 TEST_F(RenderScreen, ParticlesShowAndResizeIsFollowed) {

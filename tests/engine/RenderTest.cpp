@@ -119,6 +119,16 @@ TEST(RenderMesh, PrimitivesHaveTheirSizeCountsAndOutwardWinding) {
             int inward = 0;
             for (size_t i = 0; i < m.vertexCount(); ++i) inward += glm::dot(m.normals[i], m.positions[i]) <= 0.0f;
             EXPECT_EQ(inward, 0) << "normals pointing into a convex shape";
+            // The coarser levels of detail stay closed and the same size, with fewer triangles.
+            for (int lod = 1; lod < Primitives::kLodCount; ++lod) {
+                SCOPED_TRACE(lod);
+                MeshData coarse;
+                ASSERT_TRUE(Primitives::build(c.name, coarse, lod));
+                EXPECT_TRUE(closedAndConsistent(coarse, why)) << why;
+                EXPECT_NEAR(signedVolume(coarse), c.volume, c.volume * 0.25);
+                EXPECT_EQ(coarse.boundsMax - coarse.boundsMin, m.boundsMax - m.boundsMin);
+                EXPECT_LE(coarse.triangleCount(), m.triangleCount());
+            }
         }
     }
     MeshData none;
