@@ -107,6 +107,13 @@ public:
         ownedSystems_.emplace(std::type_index(typeid(T)), std::move(owned));
         return ref;
     }
+    /// A component joining system S as it goes live (S::add) or leaving it (S::remove, only if S exists).
+    template <class S, class C> void enrol(C& component, bool live) {
+        if (live)
+            system<S>().add(component);
+        else if (S* s = findSystem<S>())
+            s->remove(component);
+    }
     /// System T if it exists already, else nullptr.
     template <class T> T* findSystem() const {
         auto it = ownedSystems_.find(typeid(T));

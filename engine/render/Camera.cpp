@@ -135,11 +135,7 @@ void Camera::visitFields(FieldVisitor& v) {
 }
 
 void Camera::onLiveChanged(bool live) {
-    World& world = gameObject().world();
-    if (live)
-        world.system<Renderer>().add(*this);
-    else if (auto* r = world.findSystem<Renderer>())
-        r->remove(*this);
+    gameObject().world().enrol<Renderer>(*this, live);
 }
 
 } // namespace engine

@@ -22,11 +22,7 @@ void Light::visitFields(FieldVisitor& v) {
 }
 
 void Light::onLiveChanged(bool live) {
-    World& world = gameObject().world();
-    if (live)
-        world.system<Renderer>().add(*this);
-    else if (auto* r = world.findSystem<Renderer>())
-        r->remove(*this);
+    gameObject().world().enrol<Renderer>(*this, live);
 }
 
 } // namespace engine

@@ -62,11 +62,7 @@ void MeshRenderer::visitFields(FieldVisitor& v) {
 }
 
 void MeshRenderer::onLiveChanged(bool live) {
-    World& world = gameObject().world();
-    if (live)
-        world.system<Renderer>().add(*this);
-    else if (auto* r = world.findSystem<Renderer>())
-        r->remove(*this);
+    gameObject().world().enrol<Renderer>(*this, live);
 }
 
 } // namespace engine

@@ -59,11 +59,7 @@ void RenderSettings::visitFields(FieldVisitor& v) {
 }
 
 void RenderSettings::onLiveChanged(bool live) {
-    World& world = gameObject().world();
-    if (live)
-        world.system<Renderer>().add(*this);
-    else if (auto* r = world.findSystem<Renderer>())
-        r->remove(*this);
+    gameObject().world().enrol<Renderer>(*this, live);
 }
 
 } // namespace engine
