@@ -8,6 +8,12 @@
 #include "game/GameSCripts/Mainmenu/PlayerSelManager.h"
 #include "game/GameSCripts/RegisterLevelSpine.h"
 #include "game/GameSCripts/RegisterLevelUi.h"
+#include "game/GameSCripts/RegisterMenus.h"
+#include "game/Cutscenes/RegisterCutscenes.h"
+#include "game/Enemies/RegisterEnemies.h"
+#include "game/Player/RegisterPickups.h"
+#include "game/Player/RegisterPlayer.h"
+#include "game/Player/RegisterWorldProps.h"
 
 void registerGameComponents() {
     auto& r = engine::ComponentRegistry::instance();
@@ -38,4 +44,10 @@ void registerGameComponents() {
     registerLevelSpine(r);
     registerLevelUi(r);
     registerAds(r);
+    registerMenus(r);
+    registerPlayer(r);
+    registerPickups(r);
+    registerWorldProps(r);
+    registerEnemies(r);
+    registerCutscenes(r);
 }

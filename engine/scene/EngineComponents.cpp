@@ -5,6 +5,8 @@
 #include "engine/input/RegisterInput.h"
 #include "engine/navigation/RegisterNavigation.h"
 #include "engine/packages/RegisterCameraRig.h"
+#include "engine/packages/RegisterMinimap.h"
+#include "engine/packages/RegisterPathFollower.h"
 #include "engine/packages/RegisterPackagesAds.h"
 #include "engine/physics/RegisterPhysics.h"
 #include "engine/render/RegisterRender.h"
@@ -22,6 +24,8 @@ void registerEngineComponents() {
     registerNavigationComponents();
     registerPackagesAdsComponents();
     registerCameraRigComponents();
+    registerMinimapComponents();
+    registerPathFollowerComponents();
     registerRenderComponents();
 }
 

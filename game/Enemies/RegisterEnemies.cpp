@@ -1,0 +1,5 @@
+#include "game/Enemies/RegisterEnemies.h"
+
+#include "engine/scene/ComponentRegistry.h"
+
+void registerEnemies(engine::ComponentRegistry& r) { (void)r; }

@@ -1,0 +1,5 @@
+#include "game/Player/RegisterPickups.h"
+
+#include "engine/scene/ComponentRegistry.h"
+
+void registerPickups(engine::ComponentRegistry& r) { (void)r; }
