@@ -6,6 +6,8 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/packages/CameraBrain.h"
+#include "engine/packages/VirtualCamera.h"
 #include "engine/platform/PrefsStore.h"
 #include "engine/scene/SceneFile.h"
 #include "engine/scene/SceneManager.h"
@@ -96,13 +98,15 @@ void SpawnEnemies(const Handle<GameObject>& controller, const std::vector<Handle
         Log::warningOnce("GameManager.SpawnEnemies", "GameManager: the allies squad is not wired; no extra babies spawned");
 }
 
-// The camera rig package is not in the engine yet: set the virtual cameras' follow and look-at
-// targets and enable the main camera's brain here once it is.
+// The rig's virtual cameras both follow and aim at the character; a camera object without one is left.
 void SetCameraTargets(const Handle<GameObject>& camera, GameObject* target) {
-    (void)camera;
-    (void)target;
+    if (GameObject* o = camera.get())
+        if (auto* rig = o->getComponent<engine::VirtualCamera>()) rig->setTarget(target);
 }
-void EnableCameraBrain(const Handle<GameObject>& mainCam) { (void)mainCam; }
+void EnableCameraBrain(const Handle<GameObject>& mainCam) {
+    if (GameObject* o = mainCam.get())
+        if (auto* brain = o->getComponent<engine::CameraBrain>()) brain->setEnabled(true);
+}
 
 // The minimap package is not in the engine yet: switch its canvas and set its target here once it is.
 void SetMinimapCanvas(const Handle<GameObject>& minimap, bool enabled) {
