@@ -2,6 +2,10 @@
 
 #include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/ui/UiSystem.h"
 
 namespace engine {
 
@@ -19,9 +23,22 @@ void Button::onPointerClick(const PointerEvent&) {
     click();
 }
 
+void Button::update() {
+    const bool button = !shortcutButton.empty() && Input::getButtonDown(shortcutButton);
+    const bool key = !shortcutKey.empty() && Input::getKeyDown(shortcutKey);
+    if ((!button && !key) || !isUsable()) return;
+    auto& ui = gameObject().world().system<UiSystem>();
+    if (ui.focusedInputField()) return; // typing into a field is not a shortcut
+    if (ui.coveringTarget(*this)) return;
+    if (!ui.claimShortcut(button ? "button:" + shortcutButton : "key:" + shortcutKey)) return;
+    click();
+}
+
 void Button::visitFields(FieldVisitor& v) {
     Selectable::visitFields(v);
     v("onClick", onClick);
+    v("shortcutButton", shortcutButton);
+    v("shortcutKey", shortcutKey);
 }
 
 } // namespace engine

@@ -573,4 +573,12 @@ bool UiSystem::handleSdlEvent(const SDL_Event& e) {
     }
 }
 
+bool UiSystem::claimShortcut(const std::string& name) {
+    const auto frame = static_cast<uint64_t>(Time::frameCount());
+    auto [it, fresh] = shortcutFrames_.try_emplace(name, frame);
+    if (!fresh && it->second == frame) return false;
+    it->second = frame;
+    return true;
+}
+
 } // namespace engine

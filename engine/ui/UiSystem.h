@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <glm/vec2.hpp>
 #include <map>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -80,6 +81,9 @@ class UiSystem : public WorldSystem {
 
     /// The input field being typed into, or nullptr.
     InputField* focusedInputField() const;
+    /// A keyboard/gamepad shortcut's use this frame: true the first time `name` is claimed in a frame,
+    /// false after, so one press clicks one button.
+    bool claimShortcut(const std::string& name);
     /// Moves the keyboard focus (nullptr ends editing); the field losing it gets onEndEdit.
     void setFocus(InputField* field);
 
@@ -150,6 +154,7 @@ class UiSystem : public WorldSystem {
     bool dirty_ = true;
     std::map<int, Pointer> pointers_;
     Handle<Component> focused_;
+    std::unordered_map<std::string, uint64_t> shortcutFrames_; // name → frame it was last used
     std::vector<int64_t> touchFingers_; // index = pointer id of the touch; kFreeSlot when unused
 };
 

@@ -2,6 +2,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputSystem.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -834,3 +836,81 @@ TEST_F(UiSdl, MouseFingersAndTextReachTheUi) {
 }
 
 } // namespace
+
+// --- keyboard and gamepad shortcuts ------------------------------------------------------------------
+
+class UiShortcut : public UiFixture {
+  protected:
+    void SetUp() override {
+        UiFixture::SetUp();
+        Input::reset();
+        world.system<InputSystem>();
+    }
+    void TearDown() override { Input::reset(); }
+
+    Button* shortcutButton(const std::string& name, glm::vec2 at, const std::string& shortcut, int& clicks) {
+        auto* b = imageBox(name, root, at, {200, 100})->addComponent<Button>();
+        b->shortcutButton = shortcut;
+        b->onClick.listeners.subscribe([&clicks] { ++clicks; });
+        return b;
+    }
+    // One press of an input button: down for one frame, then up.
+    void tap(const std::string& name) {
+        Input::setScriptedButton(name, true);
+        world.frame(1.0f / 60.0f);
+        Input::setScriptedButton(name, false);
+        world.frame(1.0f / 60.0f);
+    }
+};
+
+TEST_F(UiShortcut, APressClicksOneUncoveredUsableButtonAndHoldingDoesNotRepeat) {
+    int pause = 0, resume = 0;
+    Button* pauseButton = shortcutButton("Pause", {-300, 0}, "Cancel", pause);
+    GameObject* panel = imageBox("PausePanel", root, {0, 0}, {1000, 800});
+    auto* resumeButton = world.createObject("Resume", &panel->transform());
+    resumeButton->addComponent<RectTransform>()->sizeDelta = {200, 100};
+    resumeButton->addComponent<Image>();
+    auto* rb = resumeButton->addComponent<Button>();
+    rb->shortcutButton = "Cancel";
+    rb->onClick.listeners.subscribe([&] {
+        ++resume;
+        panel->setActive(false); // uncovers the pause button within the same frame
+    });
+
+    // The panel covers the pause button: the press resumes only, and does not pause again at once.
+    tap("Cancel");
+    EXPECT_EQ(resume, 1);
+    EXPECT_EQ(pause, 0);
+
+    // Now the pause button is free; held for many frames, it clicks once.
+    Input::setScriptedButton("Cancel", true);
+    for (int i = 0; i < 10; ++i) world.frame(1.0f / 60.0f);
+    Input::setScriptedButton("Cancel", false);
+    world.frame(1.0f / 60.0f);
+    EXPECT_EQ(pause, 1);
+
+    // A button that cannot be clicked by the pointer cannot be clicked by its shortcut either.
+    pauseButton->interactable = false;
+    tap("Cancel");
+    EXPECT_EQ(pause, 1);
+}
+
+TEST_F(UiShortcut, KeysWorkAndTypingIntoAFieldIsNeverAShortcut) {
+    int clicks = 0;
+    Button* b = shortcutButton("Invisible", {-300, 0}, "", clicks);
+    b->shortcutKey = "e";
+    GameObject* fieldObject = imageBox("Name", root, {300, 0}, {300, 80});
+    auto* field = fieldObject->addComponent<InputField>();
+    Input::setScriptedKey("e", true);
+    world.frame(1.0f / 60.0f);
+    Input::setScriptedKey("e", false);
+    world.frame(1.0f / 60.0f);
+    EXPECT_EQ(clicks, 1);
+
+    ui.setFocus(field);
+    Input::setScriptedKey("e", true);
+    world.frame(1.0f / 60.0f);
+    Input::setScriptedKey("e", false);
+    world.frame(1.0f / 60.0f);
+    EXPECT_EQ(clicks, 1);
+}
