@@ -3,6 +3,7 @@
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
 #include "game/GameSCripts/AppController.h"
+#include "game/GameSCripts/UIManager.h"
 
 #include <algorithm>
 
@@ -22,6 +23,7 @@ void Modes::start() {
                    std::to_string(Levels.size()) + " levels); playing level " + std::to_string(nearest));
         index = nearest;
         AppController::SelectedLevelId = index; // the win, the unlocks and the HUD then agree on the level
+        if (UIManager* ui = UIManager::Instance.get()) ui->ShowLevelNumber();
     }
     if (GameObject* level = Levels[static_cast<size_t>(index)].get())
         level->setActive(true);

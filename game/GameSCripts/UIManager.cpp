@@ -61,6 +61,10 @@ void UIManager::awake() {
 
 void UIManager::start() {
     Instance = this;
+    ShowLevelNumber();
+}
+
+void UIManager::ShowLevelNumber() {
     i = AppController::SelectedLevelId + 1;
     if (Text* t = Label(LevelNumber, "LevelNumber")) t->text = std::to_string(i);
 }

@@ -111,6 +111,8 @@ class UIManager : public engine::Behaviour {
 
     void awake() override;
     void start() override;
+    /// Shows the selected level (1-based) in `LevelNumber`; again after the level setup corrected it.
+    void ShowLevelNumber();
     void visitFields(engine::FieldVisitor& v) override;
 
   private:
