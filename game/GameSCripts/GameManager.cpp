@@ -204,6 +204,9 @@ void GameManager::Win(bool humanSide) {
     if (!_isGameRunning) return; // at most once, and never after a loss
     _isGameRunning = false;
     _levelWon = true;
+    // One line a run can be judged by (soak runs and a person reading the log).
+    Log::info("GameManager: level " + std::to_string(AppController::SelectedLevelId) + " of map " +
+              std::to_string(AppController::SelectedEnvironment) + " won");
     _checkLevelCompletePref();
     SetActive(hitBtn, false);
     startRoutine(humanSide ? _HumanlevelWinco() : _levelCompleteCo());
@@ -314,6 +317,9 @@ void GameManager::LvlFailed() {
         Log::info("GameManager: LvlFailed after the level was won; ignored");
         return;
     }
+    if (!_levelLost)
+        Log::info("GameManager: level " + std::to_string(AppController::SelectedLevelId) + " of map " +
+                  std::to_string(AppController::SelectedEnvironment) + " lost");
     GameObject* player = ActivePlayer.get();
     SetActive(Wincam, true);
     if (player) MoveTo(Wincam, player->transform());

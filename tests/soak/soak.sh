@@ -1,0 +1,58 @@
+#!/bin/bash
+# The autopilot plays whole levels headless: soak.sh BINARY WORK_DIR [MAPS] [LEVELS] [SEEDS]
+# (defaults: maps "0 1", levels 0-9, seeds 1-10; JOBS runs at once, default all cores). Every run must
+# exit cleanly with no sanitizer report, and the bot must win every level for at least MIN_WINS
+# (default 6) of the seeds. Prints the win table and writes it to WORK_DIR/soak.txt.
+set -u
+bin=$1
+work=$2
+maps=${3:-"0 1"}
+levels=${4:-"0 1 2 3 4 5 6 7 8 9"}
+seeds=${5:-"1 2 3 4 5 6 7 8 9 10"}
+min_wins=${MIN_WINS:-6}
+jobs=${JOBS:-$(nproc)}
+# The longest time limit, the longest intro and the result panel's own waits, with room to spare.
+play_seconds=${PLAY_SECONDS:-260}
+
+rm -rf "$work"
+mkdir -p "$work"
+
+play() { # map level seed
+    local dir="$work/m$1-l$2-s$3"
+    mkdir -p "$dir"
+    "$bin" --headless --bot --data-dir "$dir" --seed "$3" --map "$1" --level "$2" --player 0 \
+        --seconds "$play_seconds" >"$dir/out.txt" 2>&1
+    echo $? >"$dir/status"
+}
+export -f play
+export bin work play_seconds
+
+for map in $maps; do for level in $levels; do for seed in $seeds; do echo "$map $level $seed"; done; done; done |
+    xargs -P "$jobs" -L 1 bash -c 'play $0 $1 $2'
+
+failed=0
+table="$work/soak.txt"
+printf "%-5s %-6s %s\n" map level "wins/seeds" >"$table"
+for map in $maps; do
+    for level in $levels; do
+        wins=0
+        runs=0
+        for seed in $seeds; do
+            dir="$work/m$map-l$level-s$seed"
+            runs=$((runs + 1))
+            status=$(cat "$dir/status" 2>/dev/null || echo missing)
+            if [ "$status" != 0 ] || grep -qE "ERROR: (Address|Leak)Sanitizer|runtime error:" "$dir/out.txt"; then
+                echo "map $map level $level seed $seed: exit $status or a sanitizer report (see $dir/out.txt)"
+                failed=1
+            fi
+            if grep -q "GameManager: level $level of map $map won" "$dir/out.txt"; then wins=$((wins + 1)); fi
+        done
+        printf "%-5s %-6s %s\n" "$map" "$level" "$wins/$runs" >>"$table"
+        if [ $wins -lt "$min_wins" ]; then
+            echo "map $map level $level: the bot won $wins of $runs (at least $min_wins wanted)"
+            failed=1
+        fi
+    done
+done
+cat "$table"
+exit $failed
