@@ -17,7 +17,9 @@ namespace engine {
 ///   (0.1 per pixel, up is + for y), the right stick (-1..1 per frame), the touch drag area.
 /// Buttons: "Fire1" (left ctrl, left mouse, gamepad A, on-screen button), "Fire2" (left alt, right
 /// mouse, gamepad Y), "Fire3" (left shift, middle mouse, gamepad X), "Jump" (space, gamepad A),
-/// "Submit" (return, keypad enter, gamepad A), "Cancel" (escape, gamepad B or start).
+/// "Submit" (return, keypad enter, gamepad A), "Cancel" (escape, gamepad B or start); the level's
+/// actions, never on a mouse button: "Attack" (F, right ctrl, gamepad X), "Jetpack" (Q, gamepad Y),
+/// "Boost" (shift, right shoulder), "Vanish" (E, left shoulder).
 /// Several sources of one axis: the largest magnitude wins. Scripted values (headless runs, the bot,
 /// scenarios) replace every device for their axis, button or key while they are set.
 class Input {

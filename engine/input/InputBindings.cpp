@@ -25,6 +25,11 @@ const std::vector<ButtonBinding>& buttonBindings() {
         {"Jump", {SDL_SCANCODE_SPACE, 0}, -1, {SDL_CONTROLLER_BUTTON_A, -1}},
         {"Submit", {SDL_SCANCODE_RETURN, SDL_SCANCODE_KP_ENTER}, -1, {SDL_CONTROLLER_BUTTON_A, -1}},
         {"Cancel", {SDL_SCANCODE_ESCAPE, 0}, -1, {SDL_CONTROLLER_BUTTON_B, SDL_CONTROLLER_BUTTON_START}},
+        // The level's actions, kept off the mouse: a click on the HUD or a camera drag must not fire them.
+        {"Attack", {SDL_SCANCODE_F, SDL_SCANCODE_RCTRL}, -1, {SDL_CONTROLLER_BUTTON_X, -1}},
+        {"Jetpack", {SDL_SCANCODE_Q, 0}, -1, {SDL_CONTROLLER_BUTTON_Y, -1}},
+        {"Boost", {SDL_SCANCODE_LSHIFT, SDL_SCANCODE_RSHIFT}, -1, {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, -1}},
+        {"Vanish", {SDL_SCANCODE_E, 0}, -1, {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, -1}},
     };
     return buttons;
 }

@@ -28,7 +28,8 @@ struct ButtonBinding {
 
 /// The game's axes: Horizontal, Vertical, Mouse X, Mouse Y.
 const std::vector<AxisBinding>& axisBindings();
-/// The game's buttons: Fire1, Fire2, Fire3, Jump, Submit, Cancel.
+/// The game's buttons: Fire1, Fire2, Fire3, Jump, Submit, Cancel, and the level's Attack, Jetpack,
+/// Boost and Vanish.
 const std::vector<ButtonBinding>& buttonBindings();
 
 } // namespace engine
