@@ -1,0 +1,173 @@
+#include "game/GameSCripts/Mainmenu/StoreLinks.h"
+
+#include "engine/core/Log.h"
+#include "engine/scene/SceneFile.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+StoreLinks::Opener& customOpener() {
+    static StoreLinks::Opener opener;
+    return opener;
+}
+
+// The desktop's link opener, found on PATH before forking so a missing one is told in this process.
+std::string findOpener() {
+    const char* path = std::getenv("PATH");
+    std::string_view dirs = path ? path : "/usr/local/bin:/usr/bin:/bin";
+    while (!dirs.empty()) {
+        const size_t colon = dirs.find(':');
+        const std::string_view dir = dirs.substr(0, colon);
+        if (!dir.empty()) {
+            const std::string candidate = std::string(dir) + "/xdg-open";
+            if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+        }
+        if (colon == std::string_view::npos) break;
+        dirs.remove_prefix(colon + 1);
+    }
+    return {};
+}
+
+bool plainHost(std::string_view host) {
+    if (host.rfind("https://", 0) != 0 && host.rfind("http://", 0) != 0) return false;
+    for (unsigned char c : host)
+        if (c <= 0x20 || c >= 0x7F || c == '?' || c == '#' || c == '"' || c == '\\') return false;
+    return host.size() > std::string_view("https://").size();
+}
+
+} // namespace
+
+StoreLinks::Settings StoreLinks::Load(std::string_view relativePath) {
+    Settings s;
+    auto file = engine::Assets::resolve(relativePath);
+    if (!file) {
+        engine::Log::error("StoreLinks: bad settings path '" + std::string(relativePath) + "'");
+        return s;
+    }
+    engine::LoadReport report;
+    auto document = engine::Assets::readJson(*file, report);
+    if (!document || !document->is_object()) {
+        engine::Log::error("StoreLinks: " + engine::Assets::label(*file) +
+                           " cannot be read; store links stay closed");
+        return s;
+    }
+    auto text = [&](const char* key, std::string& out) {
+        auto it = document->find(key);
+        if (it == document->end()) return;
+        if (it->is_string())
+            out = it->get<std::string>();
+        else
+            engine::Log::error("StoreLinks: " + engine::Assets::label(*file) + ": /" + key +
+                               ": expected a string");
+    };
+    text("storeHost", s.storeHost);
+    text("appId", s.appId);
+    text("developerId", s.developerId);
+    text("otherAppId", s.otherAppId);
+    text("language", s.language);
+    text("country", s.country);
+    return s;
+}
+
+std::string StoreLinks::PercentEncode(std::string_view value) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : value) {
+        const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                                c == '-' || c == '.' || c == '_' || c == '~';
+        if (unreserved) {
+            out.push_back(static_cast<char>(c));
+        } else {
+            out.push_back('%');
+            out.push_back(hex[c >> 4]);
+            out.push_back(hex[c & 0xF]);
+        }
+    }
+    return out;
+}
+
+std::string StoreLinks::BuildUrl(std::string_view host, std::string_view path, const Query& query) {
+    if (!plainHost(host)) return {};
+    std::string url(host);
+    while (!url.empty() && url.back() == '/')
+        url.pop_back();
+    url += path;
+    char separator = '?';
+    for (const auto& [key, value] : query) {
+        url.push_back(separator);
+        url += PercentEncode(key);
+        url.push_back('=');
+        url += PercentEncode(value);
+        separator = '&';
+    }
+    return url;
+}
+
+std::string StoreLinks::RateUsUrl(const Settings& s) {
+    if (s.appId.empty()) return {};
+    return BuildUrl(s.storeHost, "/store/apps/details", {{"id", s.appId}});
+}
+
+std::string StoreLinks::MoreGamesUrl(const Settings& s) {
+    if (s.developerId.empty()) return {};
+    return BuildUrl(s.storeHost, "/store/apps/dev",
+                    {{"id", s.developerId}, {"hl", s.language}, {"gl", s.country}});
+}
+
+std::string StoreLinks::OtherAppUrl(const Settings& s) {
+    if (s.otherAppId.empty()) return {};
+    return BuildUrl(s.storeHost, "/store/apps/details",
+                    {{"id", s.otherAppId}, {"hl", s.language}, {"gl", s.country}});
+}
+
+bool StoreLinks::Open(const std::string& url) {
+    if (url.empty()) {
+        engine::Log::error("StoreLinks: no address to open (check assets/data/StoreLinks.json)");
+        return false;
+    }
+    if (customOpener()) return customOpener()({"xdg-open", url});
+    const std::string opener = findOpener();
+    if (opener.empty()) {
+        engine::Log::warning("StoreLinks: no program to open links on this machine; not opened: " + url);
+        return false;
+    }
+    return Spawn({opener, url});
+}
+
+void StoreLinks::SetOpener(Opener opener) {
+    customOpener() = std::move(opener);
+}
+
+bool StoreLinks::Spawn(const std::vector<std::string>& argv) {
+    // Everything the child needs is built before the fork: after it only async-signal-safe calls.
+    std::vector<char*> args;
+    for (const auto& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    const pid_t child = ::fork();
+    if (child < 0) {
+        engine::Log::error("StoreLinks: cannot start " + argv.front());
+        return false;
+    }
+    if (child == 0) {
+        // A grandchild runs the opener, so nothing is left for this game to reap later.
+        const pid_t grandchild = ::fork();
+        if (grandchild == 0) {
+            ::execv(args[0], args.data());
+            ::_exit(127);
+        }
+        ::_exit(grandchild < 0 ? 1 : 0);
+    }
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    const bool started = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (!started) engine::Log::error("StoreLinks: cannot start " + argv.front());
+    return started;
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+/// The store pages the menus open (rate us, more games, the other app). Host and identifiers are
+/// settings in assets/data/StoreLinks.json:
+///   {"storeHost": "https://…", "appId": "…", "developerId": "…", "otherAppId": "…",
+///    "language": "en", "country": "US"}
+/// Addresses are built with percent-encoded query values and opened by running the desktop's link
+/// opener with an argument vector (never through a shell).
+class StoreLinks {
+  public:
+    struct Settings {
+        std::string storeHost, appId, developerId, otherAppId;
+        std::string language = "en", country = "US";
+    };
+    using Query = std::vector<std::pair<std::string, std::string>>;
+    /// Runs a program with its arguments; false when it could not be started.
+    using Opener = std::function<bool(const std::vector<std::string>& argv)>;
+
+    /// The settings from `relativePath` under the assets folder; a missing or broken file logs one
+    /// error and gives empty settings (every link then refuses to open).
+    static Settings Load(std::string_view relativePath = "data/StoreLinks.json");
+
+    /// Query values with every byte outside A-Z a-z 0-9 - . _ ~ written as %XX.
+    static std::string PercentEncode(std::string_view value);
+    /// host + path + "?" + key=value&…; "" when the host is not an http(s) address of plain characters.
+    static std::string BuildUrl(std::string_view host, std::string_view path, const Query& query);
+
+    /// The app-details page of this app ("/store/apps/details", id = appId).
+    static std::string RateUsUrl(const Settings& s);
+    /// The maker's developer page ("/store/apps/dev", id, hl, gl).
+    static std::string MoreGamesUrl(const Settings& s);
+    /// The app-details page of the maker's other app (id, hl, gl).
+    static std::string OtherAppUrl(const Settings& s);
+
+    /// Opens `url` with the link opener; an empty url, or no opener on the machine, is one logged line.
+    static bool Open(const std::string& url);
+
+    /// Replaces how programs are started (tests); an empty function restores fork/exec.
+    static void SetOpener(Opener opener);
+
+  private:
+    static bool Spawn(const std::vector<std::string>& argv);
+};
