@@ -67,7 +67,9 @@ public:
     void setDeterministic(bool deterministic) { deterministic_ = deterministic; }
     /// How many objects a background load builds (or fills in) per update().
     void setObjectsPerUpdate(size_t count) { objectsPerUpdate_ = count > 0 ? count : 1; }
-    static constexpr size_t kObjectsPerUpdate = 250;
+    /// About 0.5 ms of building a frame: the gameplay scene (some 4,600 objects, every place and level
+    /// switched off) then loads in five frames.
+    static constexpr size_t kObjectsPerUpdate = 1000;
 
 private:
     struct Pending;
