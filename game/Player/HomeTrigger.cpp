@@ -1,0 +1,37 @@
+#include "game/Player/HomeTrigger.h"
+
+#include "engine/core/Fields.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/physics/Collider.h"
+
+using namespace engine;
+
+void HomeTrigger::Home(GameObject* g) {
+    if (!g) return;
+    Sodacans.emplace_back(g);
+    g->transform().setParent(&transform());
+
+    // Spots that were destroyed are no spots.
+    std::erase_if(Points, [](const Handle<GameObject>& p) { return !p; });
+    if (Points.empty()) {
+        Log::warningOnce("HomeTrigger.Points." + gameObject().path(),
+                         "HomeTrigger: " + gameObject().path() +
+                             " has no free spot left; toys are laid at the home point");
+        g->transform().setPosition(transform().position());
+        return;
+    }
+    const size_t i = static_cast<size_t>(Random::range(0, static_cast<int>(Points.size())));
+    g->transform().setPosition(Points[i]->transform().position());
+    Points.erase(Points.begin() + static_cast<std::ptrdiff_t>(i));
+}
+
+void HomeTrigger::onTriggerEnter(Collider& other) {
+    if (other.gameObject().compareTag("Collectible")) Home(&other.gameObject());
+}
+
+void HomeTrigger::visitFields(FieldVisitor& v) {
+    Behaviour::visitFields(v);
+    v("Sodacans", Sodacans);
+    v("Points", Points);
+}
