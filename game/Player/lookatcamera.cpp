@@ -1,0 +1,7 @@
+#include "game/Player/lookatcamera.h"
+
+#include "engine/core/Fields.h"
+
+void lookatcamera::visitFields(engine::FieldVisitor& v) {
+    engine::Behaviour::visitFields(v);
+}
