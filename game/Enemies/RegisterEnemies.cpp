@@ -1,5 +1,52 @@
 #include "game/Enemies/RegisterEnemies.h"
 
 #include "engine/scene/ComponentRegistry.h"
+#include "game/Enemies/AIMovement.h"
+#include "game/Enemies/AlligatorAttack.h"
+#include "game/Enemies/EnemyAttack.h"
+#include "game/Enemies/EnemyCollectiveController.h"
+#include "game/Enemies/GoatAi.h"
+#include "game/Enemies/GoatKiller.h"
+#include "game/Enemies/GrimanceMovement.h"
+#include "game/Enemies/HumansAi.h"
+#include "game/Enemies/HumansAttack.h"
+#include "game/Enemies/RandomJumping.h"
+#include "game/Enemies/ToysSmeller.h"
+#include "game/Enemies/health.h"
+#include "game/GameSCripts/GameManager.h"
 
-void registerEnemies(engine::ComponentRegistry& r) { (void)r; }
+void registerEnemies(engine::ComponentRegistry& r) {
+    static bool done = false;
+    if (done) return;
+    done = true;
+
+    r.add<AIMovement>("AIMovement")
+        .method("EnemyAgentStop", &AIMovement::EnemyAgentStop)
+        .method("EnemyNotStop", &AIMovement::EnemyNotStop)
+        .method("ExtraBabyAiDeath", &AIMovement::ExtraBabyAiDeath)
+        .method("PickedUp", &AIMovement::PickedUpCarried)
+        .method("MoveToRandomPosition", &AIMovement::MoveToRandomPosition)
+        .method("Check", &AIMovement::Check);
+    r.add<ToysSmeller>("ToysSmeller");
+    r.add<RandomJumping>("RandomJumping");
+
+    r.add<EnemyAttack>("EnemyAttack");
+    r.add<AlligatorAttack>("AlligatorAttack").method("comelate", &AlligatorAttack::comelate);
+    r.add<GoatKiller>("GoatKiller");
+    r.add<GoatAi>("GoatAi");
+
+    r.add<GrimanceMovement>("GrimanceMovement")
+        .method("TheEnd", &GrimanceMovement::TheEnd)
+        .method("MoveToRandomPosition", &GrimanceMovement::MoveToRandomPosition);
+    r.add<HumansAttack>("HumansAttack")
+        .method("AttackingHuman", &HumansAttack::AttackingHuman)
+        .method("Celebrate", &HumansAttack::Celebrate)
+        .staticField("ReviveOfferedIn", &HumansAttack::ReviveOfferedIn);
+    r.add<HumansAi>("HumansAi");
+
+    r.add<EnemyCollectiveController>("EnemyCollectiveController")
+        .method("Actiavte", &EnemyCollectiveController::Actiavte)
+        .method("StandDown", &EnemyCollectiveController::StandDown)
+        .staticField("Instance", &EnemyCollectiveController::Instance);
+    r.add<health>("health");
+}

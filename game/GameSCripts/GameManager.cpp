@@ -7,11 +7,13 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/packages/CameraBrain.h"
+#include "engine/packages/Minimap.h"
 #include "engine/packages/VirtualCamera.h"
 #include "engine/platform/PrefsStore.h"
 #include "engine/scene/SceneFile.h"
 #include "engine/scene/SceneManager.h"
 #include "game/Ads/Scripts/AdManager.h"
+#include "game/Enemies/EnemyCollectiveController.h"
 #include "game/GameSCripts/AppController.h"
 #include "game/GameSCripts/AudioManager.h"
 #include "game/GameSCripts/B_Timer.h"
@@ -90,12 +92,17 @@ void ActivateField(Component* controller, const char* field) {
 
 void SetSpeed(Component* controller, float speed) { LateBound::write(controller, "speed", speed); }
 
-// EnemyCollectiveController::SpawnEnemies(SpawnPos) takes the list, so it cannot be reached by name:
-// call it here once the allies squad is built. Until then there are no extra babies.
+// The allies squad fills SpawnPos[1..] with extra babies.
 void SpawnEnemies(const Handle<GameObject>& controller, const std::vector<Handle<GameObject>>& spawnPos) {
-    (void)controller;
-    if (spawnPos.size() > 1)
-        Log::warningOnce("GameManager.SpawnEnemies", "GameManager: the allies squad is not wired; no extra babies spawned");
+    GameObject* o = controller.get();
+    auto* squad = o ? o->getComponent<EnemyCollectiveController>() : nullptr;
+    if (!squad) squad = EnemyCollectiveController::Instance.get();
+    if (!squad) {
+        if (spawnPos.size() > 1)
+            Log::errorOnce("GameManager.SpawnEnemies", "GameManager: no allies squad; no extra babies spawned");
+        return;
+    }
+    squad->SpawnEnemies(spawnPos);
 }
 
 // The rig's virtual cameras both follow and aim at the character; a camera object without one is left.
@@ -108,14 +115,14 @@ void EnableCameraBrain(const Handle<GameObject>& mainCam) {
         if (auto* brain = o->getComponent<engine::CameraBrain>()) brain->setEnabled(true);
 }
 
-// The minimap package is not in the engine yet: switch its canvas and set its target here once it is.
+// The minimap object carries the canvas and the map; without one the level simply has no minimap.
 void SetMinimapCanvas(const Handle<GameObject>& minimap, bool enabled) {
-    (void)minimap;
-    (void)enabled;
+    if (GameObject* o = minimap.get())
+        if (auto* map = o->getComponentInChildren<engine::Minimap>(true)) map->setCanvasEnabled(enabled);
 }
 void SetMinimapTarget(const Handle<GameObject>& minimap, GameObject* target) {
-    (void)minimap;
-    (void)target;
+    if (GameObject* o = minimap.get())
+        if (auto* map = o->getComponentInChildren<engine::Minimap>(true)) map->setTarget(target);
 }
 
 void MoveTo(const Handle<GameObject>& object, const Transform& to) {

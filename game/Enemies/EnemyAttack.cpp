@@ -1,0 +1,61 @@
+#include "game/Enemies/EnemyAttack.h"
+
+#include "engine/core/Fields.h"
+#include "engine/physics/Collider.h"
+#include "game/GameSCripts/GameManager.h"
+#include "game/GameSCripts/LateBound.h"
+
+using namespace engine;
+
+namespace {
+
+bool PlayerInvisible() {
+    auto invisible = LateBound::get<bool>(LateBound::first("InvisiblePlayer"), "isInVisible");
+    return invisible && *invisible;
+}
+
+Component* ControllerOf(Collider& c) {
+    if (Component* pc = LateBound::component(&c.gameObject(), "PlayerController")) return pc;
+    // A collider on one of the character's parts.
+    for (Transform* t = c.gameObject().transform().parent(); t; t = t->parent())
+        if (Component* pc = LateBound::component(&t->gameObject(), "PlayerController")) return pc;
+    return nullptr;
+}
+
+} // namespace
+
+void EnemyAttack::start() { Ani = gameObject().getComponent<Animator>(); }
+
+void EnemyAttack::onTriggerEnter(Collider& other) {
+    GameManager* gm = GameManager::Instance.get();
+    if (!gm || !gm->_isGameRunning || !CanAttack) return;
+    if (other.gameObject().compareTag("Player") && gm->PlayerTeam == teamtype::isDefender && !PlayerInvisible()) {
+        PC = ControllerOf(other);
+        if (!isAttacking) startRoutine(DoAttack());
+    } else if (other.gameObject().compareTag("Enemy")) {
+        if (!isAttacking) startRoutine(DoAttack()); // a swing at a fellow enemy hurts nobody
+    }
+}
+
+void EnemyAttack::onTriggerExit(Collider& other) {
+    if (CanAttack && other.gameObject().compareTag("Player")) PC = nullptr;
+}
+
+Routine EnemyAttack::DoAttack() {
+    isAttacking = true;
+    if (Animator* anim = Ani.get()) anim->setTrigger("Attack");
+    co_await WaitSeconds(kWindUp);
+    if (Component* pc = PC.get()) {
+        LateBound::call(pc, "Die");
+        PC = nullptr;
+    }
+    isAttacking = false;
+}
+
+void EnemyAttack::visitFields(FieldVisitor& v) {
+    Behaviour::visitFields(v);
+    v("Ani", Ani);
+    v("isAttacking", isAttacking);
+    v("PC", PC);
+    v("CanAttack", CanAttack);
+}

@@ -1,0 +1,14 @@
+#include "game/Enemies/GoatKiller.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/physics/Collider.h"
+#include "game/Enemies/AIMovement.h"
+#include "game/GameSCripts/GameManager.h"
+
+using namespace engine;
+
+void GoatKiller::onTriggerEnter(Collider& other) {
+    if (!other.gameObject().compareTag("ExtraBaby")) return;
+    if (GameManager* gm = GameManager::Instance.get()) gm->HumanAttack();
+    if (AIMovement* goat = other.gameObject().getComponentInParent<AIMovement>()) goat->ExtraBabyAiDeath();
+}

@@ -1,0 +1,107 @@
+#include "game/Enemies/ToysSmeller.h"
+
+#include "engine/core/Fields.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/physics/Collider.h"
+#include "game/Enemies/AIMovement.h"
+
+#include <algorithm>
+#include <glm/geometric.hpp>
+#include <array>
+#include <string_view>
+
+using namespace engine;
+
+namespace {
+
+constexpr std::array<std::string_view, 8> kToyTags = {"Ball", "Pumpkin", "Wood", "Car", "Crystal", "Bulb", "Cement", "Gift"};
+constexpr std::array<std::string_view, 3> kPropTags = {"Destroyable", "Props", "Bins"};
+
+bool OneOf(const std::string& tag, auto const& tags) {
+    return std::find(tags.begin(), tags.end(), std::string_view(tag)) != tags.end();
+}
+
+// A toy in someone's arms (the player's or another baby's) is not there for the taking.
+bool Carried(const GameObject& toy) {
+    for (const Transform* t = toy.transform().parent(); t; t = t->parent())
+        if (t->gameObject().compareTag("Player") || t->gameObject().compareTag("ExtraBaby")) return true;
+    return false;
+}
+
+// The toys and props of a World, gathered once per sample interval for every nose in it.
+struct ScentCache {
+    const World* world = nullptr;
+    double takenAt = -1.0;
+    std::vector<Handle<GameObject>> objects;
+};
+
+const std::vector<Handle<GameObject>>& Scents(World& world) {
+    static ScentCache cache;
+    const double now = Time::fixedTime();
+    if (cache.world != &world || now < cache.takenAt || now - cache.takenAt >= ToysSmeller::kSampleInterval * 0.999) {
+        cache.world = &world;
+        cache.takenAt = now;
+        cache.objects.clear();
+        world.forEachInHierarchy(
+            [&](GameObject& o) {
+                if (OneOf(o.tag(), kToyTags) || OneOf(o.tag(), kPropTags)) cache.objects.emplace_back(&o);
+                return true;
+            },
+            false);
+    }
+    return cache.objects;
+}
+
+} // namespace
+
+void ToysSmeller::start() {
+    m_Movement = gameObject().getComponentInParent<AIMovement>();
+    if (!m_Movement) Log::warningOnce("ToysSmeller.m_Movement", "ToysSmeller: no AIMovement above " + gameObject().name());
+    // Spread the samples of many babies over the frames.
+    _nextSample = static_cast<float>(Time::time()) + kSampleInterval * static_cast<float>(gameObject().instanceId() % 10) / 10.0f;
+}
+
+void ToysSmeller::Smell(GameObject& other) {
+    AIMovement* movement = m_Movement.get();
+    if (!movement || !movement->isActiveAndEnabled()) return;
+    const std::string& tag = other.tag();
+    if (OneOf(tag, kToyTags)) {
+        if (!Carried(other)) movement->PickupSmell(&other);
+    } else if (OneOf(tag, kPropTags)) {
+        movement->DestructibleSmell(&other);
+    }
+}
+
+void ToysSmeller::onTriggerEnter(Collider& other) { Smell(other.gameObject()); }
+
+void ToysSmeller::fixedUpdate() {
+    const float now = static_cast<float>(Time::fixedTime());
+    if (now < _nextSample) return;
+    _nextSample = now + kSampleInterval;
+    // Distances to the level's toys and props: a physics sphere query would meet the floor and
+    // every wall in its way, which costs far more than a look at a few dozen positions.
+    const glm::vec3 here = transform().position();
+    const float r2 = smellRadius * smellRadius;
+    std::vector<Handle<GameObject>> inside;
+    for (const auto& h : Scents(gameObject().world())) {
+        GameObject* o = h.get();
+        if (!o || !o->activeInHierarchy()) continue;
+        const glm::vec3 d = o->transform().position() - here;
+        if (glm::dot(d, d) <= r2) inside.push_back(h);
+    }
+    // Only what came in since the last sample counts as entering.
+    for (const auto& h : inside)
+        if (GameObject* o = h.get(); o && std::none_of(_inside.begin(), _inside.end(), [o](const Handle<GameObject>& p) { return p == o; }))
+            Smell(*o);
+    _inside = std::move(inside);
+}
+
+void ToysSmeller::visitFields(FieldVisitor& v) {
+    Behaviour::visitFields(v);
+    v("smellRadius", smellRadius);
+    v("m_Movement", m_Movement);
+    v("_inside", _inside);
+    v("_nextSample", _nextSample);
+}

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "engine/core/Behaviour.h"
+
+/// A health pickup volume: on the baby side the player touching it flashes the HUD's pickup image and
+/// sets off an explosion effect.
+class health : public engine::Behaviour {
+public:
+    void onTriggerEnter(engine::Collider& other) override;
+};
