@@ -1,0 +1,405 @@
+#!/usr/bin/env python3
+"""Builds the five places and the 50 levels standing in them.
+
+  tools/build_places.py            write the place and level templates and the level objects of the
+                                   gameplay scene, after checking every point against the layout
+  tools/build_places.py --check    only check (exit 1 on a problem)
+
+What it writes:
+  assets/templates/environments/<Place>.json   the place: floor, walls, furniture, props, hazards,
+                                               decorations, the four humans, the intro set, its sky
+                                               settings and its navigation-mesh surface
+  assets/templates/levels/<Place>Baby.json     a baby-side level in that place: home point, spawn
+  assets/templates/levels/<Place>Human.json    and pickup points, the level's light; human side:
+                                               the hunter's and the goats' spawn points
+  assets/scenes/gameplay.json                  only the "Enviornments" object and the LevelK
+                                               objects of Modes/MapN (loaded, changed, written back
+                                               at once; everything else is left as it is)
+
+To change a level, edit LEVELS below; to change a place, its module in tools/places/. Then run this
+and `build/release/tinyhavoc --bake-navmesh` to refresh assets/navmesh/.
+"""
+
+import json
+import math
+import os
+import subprocess
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(HERE)
+sys.path.insert(0, os.path.join(HERE, "places"))
+
+import apartment  # noqa: E402
+import beach  # noqa: E402
+import farm  # noqa: E402
+import house  # noqa: E402
+import playground  # noqa: E402
+from kit import instance, obj  # noqa: E402
+
+# In LvlManager.Enviornments order: Enviornment1 .. Enviornment5.
+PLACES = [apartment, house, farm, beach, playground]
+INTROS = ["CutSceneGoat", "Housecutscene", "FarmcutScene", "Beachcutscene", "Beachcutscene"]
+HUMANS = ["Dad", "Mom", "Grandpa", "Nanny"]
+SKIES = ["Day", "Sunset", "Overcast", "Night"]  # Skybox1 .. Skybox4
+KINDS = ["Ball", "Pumpkin", "Wood", "Car", "Crystal", "Bulb", "Cement", "Gift"]
+
+# The sun of each sky: colour, intensity, shadow strength.
+LIGHTS = {
+    "Day": ([1.0, 0.96, 0.88, 1.0], 1.05, 0.7),
+    "Sunset": ([1.0, 0.72, 0.48, 1.0], 0.95, 0.65),
+    "Overcast": ([0.86, 0.89, 0.93, 1.0], 0.75, 0.35),
+    "Night": ([0.62, 0.72, 1.0, 1.0], 0.7, 0.55),
+}
+
+# The levels, map by map: (environment 1-5, sky 1-4, toy kind, spawn points, pickup points).
+# Map 0 is the baby side: its spawn points are the player and the extra babies, its pickup points the
+# toys to carry home; the time, prize, destroy target and objective text come from
+# assets/data/LevelObjectives.json. Maps 1-4 are the human side: spawn 0 is the hunter, the others
+# the goats to catch.
+LEVELS = {
+    0: [(1, 1, "Ball", 4, 2), (1, 1, "Pumpkin", 4, 2), (2, 1, "Wood", 4, 3), (2, 2, "Car", 3, 3),
+        (3, 2, "Crystal", 3, 4), (3, 2, "Bulb", 3, 4), (4, 3, "Cement", 3, 5), (4, 3, "Gift", 2, 5),
+        (5, 4, "Ball", 2, 6), (5, 4, "Pumpkin", 2, 6)],
+    1: [(2, 1, None, 3, 0), (2, 1, None, 3, 0), (3, 1, None, 4, 0), (3, 2, None, 4, 0), (4, 2, None, 5, 0),
+        (4, 2, None, 5, 0), (5, 3, None, 6, 0), (5, 3, None, 6, 0), (1, 4, None, 7, 0), (1, 4, None, 7, 0)],
+    2: [(3, 1, None, 4, 0), (3, 1, None, 4, 0), (4, 1, None, 5, 0), (4, 2, None, 5, 0), (5, 2, None, 6, 0),
+        (5, 2, None, 6, 0), (1, 3, None, 7, 0), (1, 3, None, 7, 0), (2, 4, None, 8, 0), (2, 4, None, 8, 0)],
+    3: [(4, 1, None, 5, 0), (4, 1, None, 5, 0), (5, 1, None, 6, 0), (5, 2, None, 6, 0), (1, 2, None, 7, 0),
+        (1, 2, None, 7, 0), (2, 3, None, 8, 0), (2, 3, None, 8, 0), (3, 4, None, 9, 0), (3, 4, None, 9, 0)],
+    4: [(5, 1, None, 6, 0), (5, 1, None, 6, 0), (1, 1, None, 7, 0), (1, 2, None, 7, 0), (2, 2, None, 8, 0),
+        (2, 2, None, 8, 0), (3, 3, None, 9, 0), (3, 3, None, 9, 0), (4, 4, None, 10, 0), (4, 4, None, 10, 0)],
+}
+
+# A bot or a new player, walking round things at about 5 m/s, must finish a baby-side level with a
+# good part of the clock left: toys fetched one by one from the start, then the nearest props.
+WALK_SPEED = 5.0
+DETOUR = 1.4  # paths round furniture are longer than straight lines
+SMASH_SECONDS = 1.2
+MAX_SHARE_OF_CLOCK = 0.8
+
+CLEARANCE = 0.8  # metres from a spawn or pickup point to the nearest solid
+INTRO_SIZE = 14.0
+HUMAN_START_DISTANCE = 14.0  # the humans chase from 12 m: none may see the player at its spawn
+INTRO_KEEP_OUT = 10.0  # the humans start this far from the intro's centre, clear of its trigger
+
+
+# ---- the place -----------------------------------------------------------------------------------
+
+
+def render_settings(place):
+    fog_start, fog_end = place["fog"]
+    return {"type": "RenderSettings", "fields": {"fogStart": fog_start, "fogEnd": fog_end, "skybox": "Day"}}
+
+
+def place_template(index, module):
+    p = module.PLACE
+    children = module.build()
+    props = []
+    count = {}
+    for kind, x, z in p["props"]:
+        count[kind] = count.get(kind, 0) + 1
+        props.append(instance(f"templates/props/{kind}.json", f"{kind}{count[kind]}", x, z,
+                              rot=(x * 37 + z * 11) % 90))
+    children.append(obj("Props", children=props))
+    humans = [instance(f"templates/humans/{HUMANS[i]}.json", f"Human{i + 1}", x, z, rot=r)
+              for i, (x, z, r) in enumerate(p["humans"])]
+    children.append(obj("Humans", children=humans))
+    ix, iz, irot = p["intro"]
+    children.append(obj("Intro", [ix, 0, iz], [0, irot, 0],
+                        children=[instance(f"templates/cutscenes/{INTROS[index]}.json", INTROS[index], 0, 0)]))
+    root = obj(p["name"], components=[render_settings(p), {"type": "NavMeshSurface", "fields": {}}],
+               children=children)
+    return {"objects": [root]}
+
+
+# ---- the level templates -------------------------------------------------------------------------
+
+
+def level_light(place):
+    pitch, yaw = place["sun"]
+    color, intensity, strength = LIGHTS["Day"]
+    return obj("LevelLight", rotation=[pitch, yaw, 0], components=[
+        {"type": "Light", "fields": {"color": color, "intensity": intensity, "shadowStrength": strength}}])
+
+
+def points(group, prefix, pts):
+    children = []
+    for i, pt in enumerate(pts):
+        x, z = pt[0], pt[1]
+        rot = pt[2] if len(pt) > 2 else 0
+        children.append(obj(f"{prefix}{i}", [x, 0, z], [0, rot, 0]))
+    return obj(group, children=children)
+
+
+def level_template(place, side, used):
+    """`used` is how many spawn and pickup points the place's levels of this side take at most. The
+    baby side keeps all its spawn points (the player and up to six extra babies)."""
+    n_spawns, n_pickups = used
+    spawns = place["baby_spawns"] if side == "Baby" else place["human_spawns"][:n_spawns]
+    fields = {
+        "_levelObjectives": "data/LevelObjectives.json",
+        "SpawnPos": [f"Level/SpawnPos/Spawn{i}" for i in range(len(spawns))],
+        "PickupPos": [],
+        "_skyboxes": SKIES,
+        "Mode": "_1v1",
+        "BreakableItems": 0,
+        "totaltime": 120.0,
+        "LevelPrize": 100,
+    }
+    children = []
+    if side == "Baby":
+        pickups = by_distance(place)[:n_pickups]
+        fields["PickupPos"] = [f"Level/PickupPos/Pickup{i}" for i in range(len(pickups))]
+        fields["HomeTrigger"] = "Level/HomeTrigger"
+        fields["BreakableItems"] = 5
+        fields["CollectTextObj"] = "Carry every toy home and smash things."
+        hx, hz = place["home"]
+        children.append(instance("templates/props/HomePoint.json", "HomeTrigger", hx, hz))
+    else:
+        fields["CollectTextObj"] = "Catch every goat."
+    children.append(points("SpawnPos", "Spawn", spawns))
+    if side == "Baby":
+        children.append(points("PickupPos", "Pickup", pickups))
+    children.append(level_light(place))
+    level = obj("Level", active=False, components=[{"type": "LvlManager", "fields": fields}], children=children)
+    return {"objects": [level]}
+
+
+# ---- the gameplay scene's level objects ----------------------------------------------------------
+
+
+def by_distance(place):
+    """The pickup points from the nearest to the home point to the farthest: PickupPos/Pickup0 is the
+    nearest of the place's level template."""
+    hx, hz = place["home"]
+    return sorted(place["pickups"], key=lambda p: math.hypot(p[0] - hx, p[1] - hz))
+
+
+def pickups_of(level_index):
+    """Indices into by_distance(place) of the pickup points of map 0's level `level_index`: the
+    levels sharing a place deal the points out in turn, nearest first, so each gets toys near home
+    and toys far from it."""
+    env = LEVELS[0][level_index][0]
+    sharing = [k for k, e in enumerate(LEVELS[0]) if e[0] == env]
+    turn = sharing.index(level_index)
+    dealt = list(range(sum(LEVELS[0][k][4] for k in sharing)))
+    return dealt[turn::len(sharing)][:LEVELS[0][level_index][4]]
+
+
+def points_used(env, side):
+    """How many spawn points the place's levels of a side take at most, and how many pickup points
+    its baby-side levels take together (each level of a place gets its own toys)."""
+    maps = [0] if side == "Baby" else [1, 2, 3, 4]
+    entries = [e for m in maps for e in LEVELS[m] if e[0] == env]
+    return max([e[3] for e in entries], default=1), sum(e[4] for e in entries)
+
+
+def level_object(map_index, level_index, entry):
+    env, sky, kind, n_spawn, n_pickup = entry
+    place = PLACES[env - 1].PLACE
+    side = "Baby" if map_index == 0 else "Human"
+    path = f"Modes/Map{map_index}/Level{level_index + 1}"
+    fields = {
+        "SelectEnviornment": f"Enviornment{env}",
+        "SelectSkybox": f"Skybox{sky}",
+        "_enviornments": [f"Enviornments/Enviornment{k}" for k in range(1, 6)],
+        "SpawnPos": [f"{path}/SpawnPos/Spawn{i}" for i in range(n_spawn)],
+    }
+    if side == "Baby":
+        # A second level in the same place sends the toys farther from home.
+        chosen = pickups_of(level_index)
+        fields["collectableType"] = kind
+        fields["PickupPos"] = [f"{path}/PickupPos/Pickup{i}" for i in chosen]
+        fields["TotalCans"] = [{"cT": k, "Collectible": f"Toys/{k}"} for k in KINDS]
+    color, intensity, strength = LIGHTS[SKIES[sky - 1]]
+    overrides = {"": {"LvlManager": fields},
+                 "LevelLight": {"Light": {"color": color, "intensity": intensity, "shadowStrength": strength}}}
+    return {"template": f"templates/levels/{place['name']}{side}.json", "name": f"Level{level_index + 1}",
+            "overrides": overrides}
+
+
+def environments_object():
+    envs = []
+    for i, module in enumerate(PLACES):
+        name = module.PLACE["name"]
+        envs.append(obj(f"Enviornment{i + 1}", active=False,
+                        children=[{"template": f"templates/environments/{name}.json", "name": "Place"}]))
+    return obj("Enviornments", children=envs)
+
+
+def patch_gameplay(path):
+    with open(path) as f:
+        scene = json.load(f)
+    roots = scene["objects"]
+    for i, o in enumerate(roots):
+        if o.get("name") == "Enviornments":
+            roots[i] = environments_object()
+        if o.get("name") == "Modes":
+            for mode in o["children"]:
+                m = int(mode["name"][3:])
+                levels = {f"Level{k + 1}": level_object(m, k, e) for k, e in enumerate(LEVELS[m])}
+                mode["children"] = [levels.get(c.get("name"), c) for c in mode["children"]]
+    with open(path, "w") as f:
+        json.dump(scene, f, indent=2)
+        f.write("\n")
+
+
+# ---- checks --------------------------------------------------------------------------------------
+
+
+def footprints(objects, ox=0.0, oz=0.0, oyaw=0.0, out=None):
+    """Ground rectangles (centre, half sizes, yaw) of every solid with a box collider, in place space."""
+    out = [] if out is None else out
+    for o in objects:
+        if "template" in o:
+            continue
+        px, _, pz = o.get("position", [0, 0, 0])
+        yaw = o.get("rotation", [0, 0, 0])[1]
+        c, s = math.cos(math.radians(oyaw)), math.sin(math.radians(oyaw))
+        # Yaw turns +x towards -z (a left-handed turn seen from above).
+        wx, wz = ox + px * c + pz * s, oz - px * s + pz * c
+        scale = o.get("scale", [1, 1, 1])
+        for comp in o.get("components", []):
+            if comp["type"] == "BoxCollider" and o.get("tag") != "Ground":
+                size = comp["fields"].get("size", [1, 1, 1])
+                out.append((o["name"], wx, wz, size[0] * scale[0] / 2.0, size[2] * scale[2] / 2.0, oyaw + yaw))
+        footprints(o.get("children", []), wx, wz, oyaw + yaw, out)
+    return out
+
+
+def distance_to_rect(x, z, rect):
+    _, cx, cz, hx, hz, yaw = rect
+    c, s = math.cos(math.radians(yaw)), math.sin(math.radians(yaw))
+    dx, dz = x - cx, z - cz
+    lx, lz = dx * c - dz * s, dx * s + dz * c
+    ex, ez = max(abs(lx) - hx, 0.0), max(abs(lz) - hz, 0.0)
+    return math.hypot(ex, ez)
+
+
+def check_place(module):
+    p = module.PLACE
+    problems = []
+    rects = footprints(module.build())
+    w, d = p["size"]
+
+    def clear(label, x, z, margin):
+        if abs(x) > w / 2.0 - margin or abs(z) > d / 2.0 - margin:
+            problems.append(f"{p['name']}: {label} at ({x}, {z}) is off the floor")
+        for r in rects:
+            gap = distance_to_rect(x, z, r)
+            if gap < margin:
+                problems.append(f"{p['name']}: {label} at ({x}, {z}) is {gap:.2f} m from {r[0]}")
+
+    for i, pt in enumerate(p["baby_spawns"]):
+        clear(f"baby spawn {i}", pt[0], pt[1], CLEARANCE)
+    for i, pt in enumerate(p["human_spawns"]):
+        clear(f"human-side spawn {i}", pt[0], pt[1], CLEARANCE)
+    for i, pt in enumerate(p["pickups"]):
+        clear(f"pickup {i}", pt[0], pt[1], CLEARANCE)
+    clear("home point", *p["home"], 2.2)
+    for kind, x, z in p["props"]:
+        clear(f"{kind} prop", x, z, 0.6)
+    sx, sz = p["baby_spawns"][0][:2]
+    for i, (x, z, _) in enumerate(p["humans"]):
+        clear(f"human {i + 1}", x, z, 1.0)
+        if math.hypot(x - sx, z - sz) < HUMAN_START_DISTANCE:
+            problems.append(f"{p['name']}: human {i + 1} starts {math.hypot(x - sx, z - sz):.1f} m from the player")
+    ix, iz, _ = p["intro"]
+    for i, (x, z, _) in enumerate(p["humans"]):
+        if math.hypot(x - ix, z - iz) < INTRO_KEEP_OUT:
+            problems.append(f"{p['name']}: human {i + 1} starts in the intro's way")
+    half = INTRO_SIZE / 2.0
+    for r in rects:
+        # The intro square is kept axis-aligned in the layouts; a solid may touch its edge.
+        _, cx, cz, hx, hz, yaw = r
+        ext = max(hx, hz) if abs(yaw) % 90 > 1 else (hx if abs(yaw) % 180 < 1 else hz)
+        ezt = max(hx, hz) if abs(yaw) % 90 > 1 else (hz if abs(yaw) % 180 < 1 else hx)
+        if abs(cx - ix) < half + ext - 0.05 and abs(cz - iz) < half + ezt - 0.05:
+            problems.append(f"{p['name']}: {r[0]} stands in the intro's clear square")
+    if abs(ix) > w / 2.0 - half or abs(iz) > d / 2.0 - half:
+        problems.append(f"{p['name']}: the intro's square leaves the floor")
+    return problems
+
+
+def baby_level_estimate(place, toys, breakable):
+    """Seconds to carry `toys` home from the player's start and smash the `breakable` props nearest
+    to one another, starting from the home point."""
+    pos, home = place["baby_spawns"][0][:2], place["home"]
+    walk = 0.0
+    for t in toys:
+        walk += math.dist(pos, t) + math.dist(t, home)
+        pos = home
+    props = [(x, z) for _, x, z in place["props"]]
+    for _ in range(min(breakable, len(props))):
+        nearest = min(props, key=lambda q: math.dist(pos, q))
+        walk += math.dist(pos, nearest)
+        pos = nearest
+        props.remove(nearest)
+    return walk * DETOUR / WALK_SPEED + breakable * SMASH_SECONDS
+
+
+def check_baby_levels():
+    problems = []
+    with open(os.path.join(ROOT, "assets/data/LevelObjectives.json")) as f:
+        objectives = {(o["Map"], o["LevelNumber"]): o for o in json.load(f)["LevelsObjects"]}
+    for k, (env, _, _, _, n) in enumerate(LEVELS[0]):
+        place = PLACES[env - 1].PLACE
+        o = objectives.get((0, k + 1))
+        if not o:
+            problems.append(f"map 0 level {k + 1}: no entry in LevelObjectives.json")
+            continue
+        if o["BreakableItems"] > len(place["props"]):
+            problems.append(f"map 0 level {k + 1}: {o['BreakableItems']} props to smash, {place['name']} has "
+                            f"{len(place['props'])}")
+        order = by_distance(place)
+        seconds = baby_level_estimate(place, [order[i] for i in pickups_of(k)], o["BreakableItems"])
+        if seconds > MAX_SHARE_OF_CLOCK * o["totaltime"]:
+            problems.append(f"map 0 level {k + 1}: about {seconds:.0f} s of walking for {o['totaltime']:.0f} s")
+    return problems
+
+
+def main():
+    problems = check_baby_levels()
+    for module in PLACES:
+        problems += check_place(module)
+    for m, levels in LEVELS.items():
+        for k, (env, _, kind, n_spawn, n_pickup) in enumerate(levels):
+            place = PLACES[env - 1].PLACE
+            spawns = place["baby_spawns"] if m == 0 else place["human_spawns"]
+            if n_spawn > len(spawns):
+                problems.append(f"map {m} level {k + 1}: {n_spawn} spawn points, {place['name']} has {len(spawns)}")
+            if (m == 0) != (kind is not None):
+                problems.append(f"map {m} level {k + 1}: a toy kind belongs to the baby side only")
+    for m in (0,):
+        used = {}
+        for k, (env, _, _, _, n) in enumerate(LEVELS[m]):
+            used[env] = used.get(env, 0) + n
+            if used[env] > len(PLACES[env - 1].PLACE["pickups"]):
+                problems.append(f"map {m} level {k + 1}: not enough pickup points in {PLACES[env - 1].PLACE['name']}")
+    for line in problems:
+        print("problem:", line)
+    if "--check" in sys.argv:
+        sys.exit(1 if problems else 0)
+    if problems:
+        sys.exit(1)
+
+    written = []
+    for i, module in enumerate(PLACES):
+        name = module.PLACE["name"]
+        files = {f"assets/templates/environments/{name}.json": place_template(i, module),
+                 f"assets/templates/levels/{name}Baby.json": level_template(module.PLACE, "Baby", points_used(i + 1, "Baby")),
+                 f"assets/templates/levels/{name}Human.json": level_template(module.PLACE, "Human", points_used(i + 1, "Human"))}
+        for rel, doc in files.items():
+            with open(os.path.join(ROOT, rel), "w") as f:
+                json.dump(doc, f)
+            written.append(rel)
+    patch_gameplay(os.path.join(ROOT, "assets/scenes/gameplay.json"))
+    written.append("assets/scenes/gameplay.json")
+    subprocess.run([os.path.join(ROOT, "scripts/fmt-json")] + [os.path.join(ROOT, w) for w in written], check=True)
+    for w in written:
+        print("wrote", w)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,139 @@
+"""The apartment: a big family flat seen from a baby's height, in four rooms round a cross of walls
+with wide doorways: the living room (where the intro plays), the kitchen, the bedroom and the
+nursery, where the toy box (the home point) stands."""
+
+from kit import *
+
+FLOOR = rgba(0.74, 0.56, 0.38)
+WALL = rgba(0.95, 0.9, 0.82)
+TRIM = rgba(1.0, 1.0, 1.0)
+OAK = rgba(0.55, 0.37, 0.22)
+WHITE = rgba(0.96, 0.96, 0.94)
+STEEL = rgba(0.7, 0.72, 0.75)
+BOOKS = [rgba(0.85, 0.3, 0.28), rgba(0.25, 0.5, 0.8), rgba(0.95, 0.75, 0.25), rgba(0.35, 0.65, 0.4)]
+
+PLACE = {
+    "name": "Apartment",
+    "home": (13.0, 10.0),
+    # Spawn 0 is the player's; the rest are the extra babies' (baby side).
+    "baby_spawns": [(4.0, 4.5, 0), (2.5, 3.0, 20), (5.5, 3.0, -20), (2.0, 6.0, 60), (6.0, 6.5, -60),
+                    (4.0, 2.0, 0), (1.0, 4.5, 90)],
+    # Spawn 0 is the human player's; the rest are the goats' (human side).
+    "human_spawns": [(4.0, 4.5, 0), (-9.0, -6.0, 45), (16.0, -9.0, -90), (-14.0, 8.0, 135), (12.0, 14.0, 180),
+                     (-18.0, -14.0, 30), (8.0, -2.5, -60), (-6.0, 13.0, 160), (19.0, 3.5, -120),
+                     (-2.0, -14.0, 10), (10.0, -16.0, 0)],
+    "pickups": [(8.0, 12.5), (18.0, 6.0), (-1.5, 9.0), (9.0, -7.5), (-9.0, 4.0), (17.0, -14.5), (-19.0, 8.0),
+                (-12.0, -4.0), (1.5, -16.0), (-9.5, 16.0), (-20.0, -3.0), (13.0, -2.0)],
+    # Dad, Mom, Grandpa and the nanny start well away from the player.
+    "humans": [(16.5, -15.5, 0), (-11.0, 12.5, 90), (9.0, -13.0, 180), (-19.0, -1.5, 45)],
+    "intro": (-10.0, -9.5, 0),
+    "props": [("Vase", -19.5, -4.0), ("Vase", -4.0, -16.8), ("Vase", 17.5, -6.5), ("Bin", 19.8, -1.8),
+              ("Vase", -12.0, 16.9), ("Bench", -17.0, 9.9), ("Vase", 5.5, 13.5), ("Bin", 20.8, 3.0),
+              ("Vase", -6.5, 2.0), ("Bin", 6.5, -16.8)],
+    "size": (44.0, 36.0),
+    "sun": (52, -35),
+    "fog": (40.0, 160.0),
+}
+
+
+def build():
+    out = [ground("Ground", 44.6, 36.6, FLOOR, depth=1.0)]
+    # Below and round the flat: the street far down and the towers of the city.
+    out.append(part("Street", "box", [0, -6.0, 0], [220, 0.2, 220], rgba(0.42, 0.45, 0.42), shadows=False))
+    towers = [(-45, -35, 14, 26, (0.75, 0.7, 0.66)), (-40, 30, 12, 34, (0.62, 0.68, 0.76)),
+              (40, 38, 16, 22, (0.82, 0.76, 0.62)), (48, -20, 12, 30, (0.7, 0.72, 0.8)),
+              (0, 55, 20, 18, (0.66, 0.7, 0.64)), (10, -55, 18, 24, (0.8, 0.7, 0.68)),
+              (-60, 5, 14, 20, (0.72, 0.66, 0.74)), (62, 12, 12, 26, (0.68, 0.74, 0.7))]
+    for i, (x, z, w, h, c) in enumerate(towers):
+        out.append(part(f"Tower{i + 1}", "box", [x, -6 + h / 2.0, z], [w, h, w], rgba(*c), shadows=False))
+
+    # Outer walls, low enough for the camera to look over into the rooms.
+    H, h = 2.0, 1.4
+    out += [wall("WallNorth", -22, 18, 22, 18, H, WALL, 0.3, TRIM), wall("WallSouth", -22, -18, 22, -18, H, WALL, 0.3, TRIM),
+            wall("WallWest", -22, -18, -22, 18, H, WALL, 0.3, TRIM), wall("WallEast", 22, -18, 22, 18, H, WALL, 0.3, TRIM)]
+    out += walls_with_gaps("WallMid", "x", 0.0, -21.85, 21.85, [(-16, -12), (-2, 2), (6, 10)], h, WALL, 0.2, TRIM)
+    out += walls_with_gaps("WallKitchen", "z", 4.0, -17.85, -0.1, [(-11.5, -6.0)], h, WALL, 0.2, TRIM)
+    out += walls_with_gaps("WallNursery", "z", -4.0, 0.1, 17.85, [(6.0, 10.5)], h, WALL, 0.2, TRIM)
+
+    # Floors of each room.
+    out += [flat("KitchenTiles", 13.0, -9.0, 17.6, 17.6, rgba(0.86, 0.86, 0.82)),
+            flat("BedroomCarpet", -13.0, 9.0, 17.5, 17.6, rgba(0.55, 0.66, 0.82)),
+            flat("NurseryMat", 11.0, 9.0, 12.0, 10.0, rgba(0.98, 0.8, 0.42)),
+            flat("LivingRug", -10.0, -9.5, 9.0, 6.0, rgba(0.78, 0.36, 0.34)),
+            flat("LivingRugBorder", -10.0, -9.5, 9.6, 6.6, rgba(0.95, 0.85, 0.6), thick=0.01)]
+
+    # Living room, kept to its walls so the middle is clear for the intro.
+    out += [sofa("Sofa", -20.8, -9.5, 4.2, rgba(0.3, 0.45, 0.7), rot=90, cushion=rgba(0.4, 0.58, 0.85)),
+            cabinet("TvStand", -10.0, -17.35, 3.6, 0.6, 0.55, OAK, rgba(0.3, 0.2, 0.12)),
+            piece("Tv", -10.0, -17.45, 2.6, 0.12, 2.0, [
+                part("Screen", "box", [0, 1.3, 0], [2.6, 1.5, 0.1], rgba(0.05, 0.06, 0.08), emissive=rgba(0.05, 0.1, 0.25)),
+                part("Foot", "box", [0, 0.6, 0], [0.5, 0.1, 0.3], rgba(0.1, 0.1, 0.1))]),
+            shelf("Bookshelf", -20.9, -16.2, 1.8, 2.0, OAK, BOOKS, rot=90),
+            sofa("Armchair", 1.8, -13.0, 1.3, rgba(0.85, 0.55, 0.3), rot=-90),
+            lamp("FloorLamp", 2.8, -16.8, 1.7, rgba(0.2, 0.2, 0.2), rgba(1, 0.92, 0.7), rgba(0.6, 0.5, 0.3)),
+            plant("PlantLiving", -20.9, -1.2, rgba(0.8, 0.45, 0.3), rgba(0.3, 0.62, 0.3)),
+            plant("PlantHall", 2.8, -1.2, rgba(0.3, 0.45, 0.7), rgba(0.35, 0.68, 0.35), 0.8),
+            table("SideTable", -20.8, -6.5, 0.7, 0.7, 0.55, OAK, OAK)]
+
+    # Kitchen: counters along the east wall, a fridge, an island and the dining table.
+    counters = [part("Cupboards", "box", [0, 0.44, 0], [0.7, 0.88, 12.0], WHITE),
+                part("Worktop", "box", [0, 0.91, 0], [0.76, 0.06, 12.06], rgba(0.3, 0.3, 0.32), smooth=0.6),
+                part("Sink", "box", [0, 0.93, -2.0], [0.5, 0.04, 0.8], STEEL, smooth=0.8),
+                part("Hob", "box", [0, 0.945, 3.0], [0.55, 0.02, 0.7], rgba(0.08, 0.08, 0.08), smooth=0.7)]
+    out += [piece("Counters", 21.45, -11.0, 0.76, 12.06, 0.95, counters),
+            piece("Fridge", 21.2, -3.2, 0.9, 0.9, 2.0, [
+                part("Body", "box", [0, 1.0, 0], [0.9, 2.0, 0.9], rgba(0.85, 0.88, 0.9), smooth=0.6),
+                part("Handle", "box", [-0.47, 1.2, 0.3], [0.04, 0.6, 0.05], STEEL)]),
+            cabinet("Island", 13.0, -12.5, 4.0, 1.3, 0.95, rgba(0.35, 0.5, 0.45), rgba(0.92, 0.92, 0.9)),
+            table("DiningTable", 12.0, -4.5, 3.0, 1.6, 0.78, OAK, rgba(0.35, 0.22, 0.12)),
+            cabinet("Sideboard", 17.0, -0.6, 3.6, 0.6, 0.9, rgba(0.35, 0.5, 0.45), rgba(0.92, 0.92, 0.9)),
+            piece("Highchair", 15.2, -4.5, 0.6, 0.6, 1.1, [
+                part("Legs", "box", [0, 0.35, 0], [0.5, 0.7, 0.5], rgba(0.95, 0.95, 0.95)),
+                part("Seat", "box", [0, 0.8, 0], [0.55, 0.3, 0.55], rgba(0.4, 0.75, 0.95)),
+                part("Tray", "box", [-0.3, 0.95, 0], [0.2, 0.05, 0.6], rgba(0.95, 0.95, 0.95))])]
+    for i, (cx, cz) in enumerate([(11.0, -5.85), (13.0, -5.85), (11.0, -3.15), (13.0, -3.15)]):
+        out.append(piece(f"Chair{i + 1}", cx, cz, 0.5, 0.5, 0.9, [
+            part("Seat", "box", [0, 0.45, 0], [0.5, 0.06, 0.5], rgba(0.85, 0.3, 0.28)),
+            part("Back", "box", [0, 0.7, 0.22 if cz > -4.5 else -0.22], [0.5, 0.5, 0.05], rgba(0.85, 0.3, 0.28)),
+            part("Legs", "box", [0, 0.21, 0], [0.42, 0.42, 0.42], rgba(0.35, 0.22, 0.12))]))
+
+    # Bedroom.
+    out += [bed("Bed", -17.0, 13.5, 2.2, 2.6, OAK, rgba(0.95, 0.95, 1.0), rgba(0.9, 0.5, 0.55), rot=180),
+            cabinet("Wardrobe", -21.35, 4.5, 1.0, 2.6, 2.1, rgba(0.62, 0.45, 0.32), rgba(0.55, 0.38, 0.26), rot=0),
+            cabinet("Nightstand", -14.8, 16.9, 0.6, 0.5, 0.6, OAK, rgba(0.45, 0.3, 0.18)),
+            table("Desk", -6.5, 16.8, 2.0, 0.9, 0.76, WHITE, rgba(0.5, 0.5, 0.55)),
+            lamp("BedLamp", -14.8, 16.9, 0.5, rgba(0.9, 0.9, 0.9), rgba(1, 0.85, 0.6), rgba(0.5, 0.4, 0.25)),
+            cabinet("Dresser", -9.0, 0.7, 3.0, 0.6, 1.0, rgba(0.62, 0.45, 0.32), rgba(0.55, 0.38, 0.26), handle=OAK),
+            flat("BedRug", -17.0, 10.6, 3.2, 1.6, rgba(0.95, 0.92, 0.85), thick=0.03)]
+
+    # Nursery.
+    out += [piece("Crib", 19.8, 15.9, 1.6, 2.2, 1.1, [
+                part("Base", "box", [0, 0.35, 0], [1.6, 0.3, 2.2], rgba(0.95, 0.95, 0.95)),
+                part("Mattress", "box", [0, 0.55, 0], [1.5, 0.12, 2.1], rgba(0.65, 0.85, 0.95)),
+                part("RailN", "box", [0, 0.8, -1.05], [1.6, 0.6, 0.06], rgba(0.95, 0.95, 0.95)),
+                part("RailS", "box", [0, 0.8, 1.05], [1.6, 0.6, 0.06], rgba(0.95, 0.95, 0.95)),
+                part("Mobile", "sphere", [0, 1.6, 0], [0.3, 0.3, 0.3], rgba(1.0, 0.8, 0.3), emissive=rgba(0.3, 0.25, 0.05))]),
+            shelf("ToyShelf", 8.0, 17.45, 3.0, 1.3, rgba(0.95, 0.95, 0.95), [rgba(0.95, 0.5, 0.5), rgba(0.5, 0.8, 0.95)]),
+            piece("Teddy", 0.5, 16.5, 1.2, 1.0, 1.3, [
+                part("Body", "sphere", [0, 0.5, 0], [1.0, 1.0, 0.9], rgba(0.72, 0.5, 0.3), smooth=0.05),
+                part("Head", "sphere", [0, 1.15, 0], [0.7, 0.65, 0.65], rgba(0.72, 0.5, 0.3), smooth=0.05),
+                part("EarL", "sphere", [-0.28, 1.45, 0], [0.25, 0.25, 0.15], rgba(0.6, 0.4, 0.25)),
+                part("EarR", "sphere", [0.28, 1.45, 0], [0.25, 0.25, 0.15], rgba(0.6, 0.4, 0.25)),
+                part("Snout", "sphere", [0, 1.1, 0.3], [0.28, 0.22, 0.2], rgba(0.95, 0.85, 0.7))]),
+            piece("RockingHorse", 19.0, 9.0, 0.5, 1.4, 1.1, [
+                part("Body", "box", [0, 0.75, 0], [0.4, 0.4, 1.0], rgba(0.95, 0.6, 0.25)),
+                part("Head", "box", [0, 1.05, 0.5], [0.3, 0.5, 0.35], rgba(0.95, 0.6, 0.25)),
+                part("Rocker", "box", [0, 0.08, 0], [0.5, 0.12, 1.4], rgba(0.6, 0.3, 0.2))]),
+            piece("PlayTent", 2.5, 11.0, 1.8, 1.8, 1.8, [
+                part("Cloth", "cone", [0, 0.9, 0], [2.0, 1.8, 2.0], rgba(0.95, 0.45, 0.55), smooth=0.05),
+                part("Flag", "box", [0, 1.9, 0], [0.05, 0.3, 0.05], rgba(1.0, 0.85, 0.3))]),
+            piece("BallPit", 17.0, 3.5, 2.4, 2.4, 0.5, [
+                part("Rim", "box", [0, 0.25, 0], [2.4, 0.5, 2.4], rgba(0.35, 0.6, 0.95))] + [
+                part(f"Ball{i + 1}", "sphere", [-0.8 + (i % 4) * 0.53, 0.52, -0.7 + (i // 4) * 0.7], [0.35, 0.35, 0.35],
+                     [rgba(0.95, 0.3, 0.3), rgba(1.0, 0.85, 0.25), rgba(0.3, 0.8, 0.4), rgba(0.95, 0.5, 0.8)][i % 4])
+                for i in range(12)]),
+            piece("BlockTower", -2.8, 13.5, 0.8, 0.8, 1.2, [
+                part("Block1", "box", [0, 0.2, 0], [0.8, 0.4, 0.8], rgba(0.95, 0.3, 0.3)),
+                part("Block2", "box", [0, 0.6, 0], [0.6, 0.4, 0.6], rgba(0.3, 0.6, 0.95), rot=(0, 20, 0)),
+                part("Block3", "box", [0, 0.95, 0], [0.45, 0.3, 0.45], rgba(1.0, 0.85, 0.3), rot=(0, 40, 0))])]
+    return out

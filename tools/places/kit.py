@@ -1,0 +1,289 @@
+"""Building blocks for the places: scene-file objects made of primitives.
+
+Sizes are metres; a piece stands on the floor at (x, z) unless `y` says otherwise; `rot` turns it
+about the vertical axis in degrees. Solid pieces carry the "Obstacle" tag, a box collider and a
+navigation-mesh blocker sized to the same footprint, so what a player bumps into is also what the
+humans and goats walk round.
+"""
+
+import math
+
+# The primitive meshes: a 1 m box, a 1 m sphere, a cylinder 2 m tall and 1 m across, a cone 1 m tall
+# and 1 m across, all centred on the origin.
+
+
+def rgba(r, g, b, a=1.0):
+    return [round(r, 3), round(g, 3), round(b, 3), a]
+
+
+def material(color, smooth=None, emissive=None):
+    m = {"color": color}
+    if smooth is not None:
+        m["smoothness"] = smooth
+    if emissive is not None:
+        m["emissive"] = emissive
+    return m
+
+
+def renderer(mesh, color, smooth=None, emissive=None, shadows=True):
+    fields = {"mesh": mesh, "material": material(color, smooth, emissive)}
+    if not shadows:
+        fields["castShadows"] = False
+    return {"type": "MeshRenderer", "fields": fields}
+
+
+def _round(v):
+    return [round(float(c), 3) for c in v]
+
+
+def obj(name, position=None, rotation=None, scale=None, components=None, children=None, tag=None, active=None):
+    o = {"name": name}
+    if tag:
+        o["tag"] = tag
+    if active is not None:
+        o["active"] = active
+    if position is not None and any(abs(c) > 1e-9 for c in position):
+        o["position"] = _round(position)
+    if rotation is not None and any(abs(c) > 1e-9 for c in rotation):
+        o["rotation"] = _round(rotation)
+    if scale is not None:
+        o["scale"] = _round(scale)
+    if components:
+        o["components"] = components
+    if children:
+        o["children"] = children
+    return o
+
+
+def group(name, children, x=0.0, z=0.0, y=0.0, rot=0.0):
+    return obj(name, [x, y, z], [0, rot, 0], children=children)
+
+
+def instance(template, name, x, z, y=0.0, rot=0.0, **extra):
+    o = {"template": template, "name": name}
+    if any(abs(c) > 1e-9 for c in (x, y, z)):
+        o["position"] = _round([x, y, z])
+    if abs(rot) > 1e-9:
+        o["rotation"] = _round([0, rot, 0])
+    o.update(extra)
+    return o
+
+
+# ---- looks only ------------------------------------------------------------------------------------
+
+
+def part(name, mesh, pos, size, color, rot=(0, 0, 0), smooth=None, emissive=None, shadows=True):
+    """A visible primitive with no collider. `size` is the extent in metres on each axis."""
+    sx, sy, sz = size
+    scale = [sx, sy / 2.0, sz] if mesh in ("cylinder", "capsule") else [sx, sy, sz]
+    return obj(name, pos, list(rot), scale, [renderer(mesh, color, smooth, emissive, shadows)])
+
+
+def flat(name, x, z, w, d, color, y=0.0, rot=0.0, thick=0.02):
+    """A rug, a path or a painted patch: a thin slab lifted clear of the floor so it never flickers."""
+    return part(name, "box", [x, y + 0.006 + thick / 2.0, z], [w, thick, d], color, (0, rot, 0), shadows=False)
+
+
+# ---- solid pieces ----------------------------------------------------------------------------------
+
+
+def blocker_components(center, size):
+    return [
+        {"type": "BoxCollider", "fields": {"size": _round(size), "center": _round(center)}},
+        {"type": "NavMeshSource", "fields": {"size": _round(size), "center": _round(center), "walkable": False}},
+    ]
+
+
+def solid(name, x, z, w, d, h, color, y=0.0, rot=0.0, mesh="box", smooth=None, emissive=None):
+    """One primitive that blocks: a wall, a counter, a rock. Its collider is the box round it."""
+    scale = [w, h / 2.0, d] if mesh in ("cylinder", "capsule") else [w, h, d]
+    unit = [1, 2, 1] if mesh in ("cylinder", "capsule") else [1, 1, 1]
+    comps = [renderer(mesh, color, smooth, emissive)] + blocker_components([0, 0, 0], unit)
+    return obj(name, [x, y + h / 2.0, z], [0, rot, 0], scale, comps, tag="Obstacle")
+
+
+def piece(name, x, z, w, d, h, parts, rot=0.0, y=0.0):
+    """A piece of furniture or a building: one blocking box w × h × d over its footprint, drawn by
+    `parts` (children in the piece's own space, the floor at y = 0)."""
+    return obj(name, [x, y, z], [0, rot, 0], None, blocker_components([0, h / 2.0, 0], [w, h, d]), parts,
+               tag="Obstacle")
+
+
+def ground(name, w, d, color, x=0.0, z=0.0, depth=0.5):
+    """Walkable floor whose top is at y = 0."""
+    comps = [
+        renderer("box", color, smooth=0.1),
+        {"type": "BoxCollider", "fields": {"size": [1, 1, 1]}},
+        {"type": "NavMeshSource", "fields": {"size": [1, 1, 1], "walkable": True}},
+    ]
+    return obj(name, [x, -depth / 2.0, z], None, [w, depth, d], comps, tag="Ground")
+
+
+def wall(name, x0, z0, x1, z1, h, color, thick=0.25, trim=None):
+    """A straight wall from (x0, z0) to (x1, z1), optionally with a cap strip along its top."""
+    length = math.hypot(x1 - x0, z1 - z0)
+    yaw = -math.degrees(math.atan2(z1 - z0, x1 - x0))
+    cx, cz = (x0 + x1) / 2.0, (z0 + z1) / 2.0
+    parts = [part("Face", "box", [0, h / 2.0, 0], [length, h, thick], color)]
+    if trim:
+        parts.append(part("Cap", "box", [0, h + 0.04, 0], [length + 0.02, 0.08, thick + 0.08], trim))
+    return piece(name, cx, cz, length, thick, h, parts, rot=yaw)
+
+
+def walls_with_gaps(prefix, axis, fixed, start, end, gaps, h, color, thick=0.25, trim=None):
+    """Wall segments along x (axis "x", at z = fixed) or along z, leaving `gaps` [(from, to)] open."""
+    out = []
+    cursor = start
+    pieces = []
+    for g0, g1 in sorted(gaps) + [(end, end)]:
+        if g0 > cursor + 0.05:
+            pieces.append((cursor, g0))
+        cursor = max(cursor, g1)
+    for i, (a, b) in enumerate(pieces):
+        if axis == "x":
+            out.append(wall(f"{prefix}{i + 1}", a, fixed, b, fixed, h, color, thick, trim))
+        else:
+            out.append(wall(f"{prefix}{i + 1}", fixed, a, fixed, b, h, color, thick, trim))
+    return out
+
+
+# ---- common furniture and outdoor things -----------------------------------------------------------
+
+
+def table(name, x, z, w, d, h, top, legs, rot=0.0):
+    t = 0.06
+    lx, lz = w / 2.0 - 0.08, d / 2.0 - 0.08
+    parts = [part("Top", "box", [0, h - t / 2.0, 0], [w, t, d], top, smooth=0.4)]
+    for i, (sx, sz) in enumerate([(1, 1), (1, -1), (-1, 1), (-1, -1)]):
+        parts.append(part(f"Leg{i + 1}", "box", [sx * lx, (h - t) / 2.0, sz * lz], [0.08, h - t, 0.08], legs))
+    return piece(name, x, z, w, d, h, parts, rot)
+
+
+def sofa(name, x, z, w, color, rot=0.0, cushion=None):
+    d, h = 1.0, 0.85
+    cushion = cushion or color
+    parts = [
+        part("Base", "box", [0, 0.22, 0.05], [w, 0.44, d - 0.1], color),
+        part("Seat", "box", [0, 0.5, 0.1], [w - 0.4, 0.14, d - 0.3], cushion, smooth=0.1),
+        part("Back", "box", [0, 0.6, -d / 2.0 + 0.12], [w, 0.6, 0.24], color),
+        part("ArmL", "box", [-w / 2.0 + 0.12, 0.42, 0.05], [0.24, 0.4, d - 0.1], color),
+        part("ArmR", "box", [w / 2.0 - 0.12, 0.42, 0.05], [0.24, 0.4, d - 0.1], color),
+    ]
+    return piece(name, x, z, w, d, h, parts, rot)
+
+
+def bed(name, x, z, w, l, frame, sheet, pillow, rot=0.0):
+    parts = [
+        part("Frame", "box", [0, 0.2, 0], [w, 0.4, l], frame),
+        part("Mattress", "box", [0, 0.5, 0.05], [w - 0.1, 0.2, l - 0.2], sheet, smooth=0.05),
+        part("Pillow", "box", [0, 0.66, -l / 2.0 + 0.4], [w * 0.7, 0.12, 0.4], pillow, smooth=0.05),
+        part("Head", "box", [0, 0.6, -l / 2.0 + 0.04], [w, 1.2, 0.08], frame),
+    ]
+    return piece(name, x, z, w, l, 1.2, parts, rot)
+
+
+def shelf(name, x, z, w, h, wood, books, rot=0.0, d=0.4):
+    parts = [part("Body", "box", [0, h / 2.0, 0], [w, h, d], wood)]
+    rows = max(1, int(h / 0.45))
+    for r in range(rows):
+        c = books[r % len(books)]
+        parts.append(part(f"Row{r + 1}", "box", [0, 0.3 + r * 0.42, 0.04], [w - 0.2, 0.28, d - 0.06], c))
+    return piece(name, x, z, w, d, h, parts, rot)
+
+
+def cabinet(name, x, z, w, d, h, body, top, rot=0.0, handle=None):
+    parts = [
+        part("Body", "box", [0, (h - 0.04) / 2.0, 0], [w, h - 0.04, d], body),
+        part("Top", "box", [0, h - 0.02, 0], [w + 0.04, 0.04, d + 0.04], top, smooth=0.5),
+    ]
+    if handle:
+        parts.append(part("Handle", "box", [0, h * 0.7, d / 2.0 + 0.02], [w * 0.5, 0.04, 0.03], handle))
+    return piece(name, x, z, w, d, h, parts, rot)
+
+
+def plant(name, x, z, pot, leaves, size=1.0):
+    parts = [
+        part("Pot", "cylinder", [0, 0.25 * size, 0], [0.5 * size, 0.5 * size, 0.5 * size], pot),
+        part("Leaves", "sphere", [0, 0.85 * size, 0], [0.9 * size, 0.9 * size, 0.9 * size], leaves, smooth=0.1),
+    ]
+    return piece(name, x, z, 0.55 * size, 0.55 * size, 1.2 * size, parts)
+
+
+def lamp(name, x, z, h, pole, shade, glow):
+    parts = [
+        part("Pole", "cylinder", [0, h / 2.0, 0], [0.08, h, 0.08], pole),
+        part("Base", "cylinder", [0, 0.03, 0], [0.4, 0.06, 0.4], pole),
+        part("Shade", "cone", [0, h + 0.1, 0], [0.5, 0.4, 0.5], shade, emissive=glow),
+    ]
+    return piece(name, x, z, 0.4, 0.4, h, parts)
+
+
+def street_lamp(name, x, z, h, pole, glow):
+    parts = [
+        part("Pole", "cylinder", [0, h / 2.0, 0], [0.16, h, 0.16], pole),
+        part("Head", "sphere", [0, h + 0.2, 0], [0.5, 0.5, 0.5], rgba(1, 0.95, 0.8), emissive=glow),
+    ]
+    return piece(name, x, z, 0.3, 0.3, h, parts)
+
+
+def tree(name, x, z, h, trunk, leaves, kind="round"):
+    tr = 0.18 + h * 0.03
+    parts = [part("Trunk", "cylinder", [0, h * 0.3, 0], [tr * 2, h * 0.6, tr * 2], trunk)]
+    if kind == "pine":
+        parts.append(part("Low", "cone", [0, h * 0.55, 0], [h * 0.5, h * 0.5, h * 0.5], leaves))
+        parts.append(part("High", "cone", [0, h * 0.85, 0], [h * 0.34, h * 0.4, h * 0.34], leaves))
+    else:
+        parts.append(part("Crown", "sphere", [0, h * 0.72, 0], [h * 0.55, h * 0.5, h * 0.55], leaves, smooth=0.1))
+    # Only the trunk blocks: the crown is overhead.
+    return piece(name, x, z, tr * 2 + 0.1, tr * 2 + 0.1, h * 0.6, parts)
+
+
+def palm(name, x, z, h, trunk, leaves, lean=8.0):
+    parts = [part("Trunk", "cylinder", [0, h / 2.0, 0], [0.32, h, 0.32], trunk, rot=(lean, 0, 0))]
+    top = [0, h, math.sin(math.radians(lean)) * h / 2.0]
+    for i in range(5):
+        yaw = i * 72
+        parts.append(part(f"Leaf{i + 1}", "box", [top[0] + 0.9 * math.sin(math.radians(yaw)), top[1] - 0.15,
+                                                  top[2] + 0.9 * math.cos(math.radians(yaw))],
+                          [0.6, 0.06, 2.0], leaves, rot=(18, yaw, 0)))
+    parts.append(part("Nuts", "sphere", [top[0], top[1] - 0.2, top[2]], [0.45, 0.4, 0.45], rgba(0.45, 0.3, 0.15)))
+    return piece(name, x, z, 0.5, 0.5, 2.0, parts)
+
+
+def fence(name, x0, z0, x1, z1, post, rail, h=1.1):
+    """A rail fence from (x0, z0) to (x1, z1): two rails and a post every 5 m or so."""
+    length = math.hypot(x1 - x0, z1 - z0)
+    yaw = -math.degrees(math.atan2(z1 - z0, x1 - x0))
+    posts = max(2, int(length / 5.0) + 1)
+    parts = [
+        part("RailLow", "box", [0, h * 0.4, 0], [length, 0.12, 0.06], rail),
+        part("RailHigh", "box", [0, h * 0.85, 0], [length, 0.12, 0.06], rail),
+    ]
+    for i in range(posts):
+        px = -length / 2.0 + length * i / (posts - 1)
+        parts.append(part(f"Post{i + 1}", "box", [px, h / 2.0, 0], [0.14, h, 0.14], post))
+    return piece(name, (x0 + x1) / 2.0, (z0 + z1) / 2.0, length, 0.3, h, parts, rot=yaw)
+
+
+def rock(name, x, z, size, color, rot=0.0):
+    parts = [part("Stone", "sphere", [0, size * 0.3, 0], [size, size * 0.7, size * 0.8], color, smooth=0.15)]
+    return piece(name, x, z, size * 0.9, size * 0.7, size * 0.6, parts, rot)
+
+
+def hut(name, x, z, w, d, h, walls_c, roof_c, door_c, rot=0.0, solid=True):
+    """A small closed building: walls, a pitched roof of two slabs and a door on its +z face.
+    `solid` False makes scenery out of reach (no collider, nothing for the navigation mesh)."""
+    pitch = 30.0
+    run = w / 2.0 + 0.3
+    slab = run / math.cos(math.radians(pitch))
+    rise = math.tan(math.radians(pitch)) * run
+    parts = [
+        part("Walls", "box", [0, h / 2.0, 0], [w, h, d], walls_c),
+        part("RoofL", "box", [-run / 2.0, h + rise / 2.0, 0], [slab, 0.16, d + 0.5], roof_c, rot=(0, 0, pitch)),
+        part("RoofR", "box", [run / 2.0, h + rise / 2.0, 0], [slab, 0.16, d + 0.5], roof_c, rot=(0, 0, -pitch)),
+        part("Gable", "box", [0, h + rise * 0.33, 0], [w * 0.55, rise * 0.66, d - 0.02], walls_c),
+        part("Door", "box", [0, 1.0, d / 2.0 + 0.03], [1.1, 2.0, 0.06], door_c),
+    ]
+    if not solid:
+        return obj(name, [x, 0, z], [0, rot, 0], children=parts)
+    return piece(name, x, z, w, d, h, parts, rot)
