@@ -31,7 +31,14 @@ void SetSceneSky(const std::string& sky) {
 }
 
 // The allies squad controller is built separately and reached by its registered name.
-Component* AlliesSquad() { return LateBound::first("EnemyCollectiveController"); }
+// The squad's object stays switched off until the game manager spawns the player, so look among
+// inactive objects too: its delays are read before that.
+Component* AlliesSquad() {
+    if (Component* live = LateBound::first("EnemyCollectiveController")) return live;
+    if (GameObject* o = World::current().find("My_EnemyCollectiveController", true))
+        return LateBound::component(o, "EnemyCollectiveController");
+    return nullptr;
+}
 
 // The whole-second wait before the player comes, from the squad's record for `env`; 0 when there is none.
 int SpawnDelay(Component* squad, int env, bool babySide) {
