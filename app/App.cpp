@@ -1,5 +1,6 @@
 #include "app/App.h"
 
+#include "app/Bot.h"
 #include "app/HeadlessLoop.h"
 #include "app/ScenarioRunner.h"
 #include "app/WindowLoop.h"
@@ -68,7 +69,6 @@ int session(const Options& o) {
     if (o.map) AppController::SelectedEnvironment = *o.map;
     if (o.level) AppController::SelectedLevelId = *o.level;
     if (o.player) PlayerSelManager::SelectedPlayerNum = *o.player;
-    if (o.bot) engine::Log::info("bot: not available yet");
     // Headless runs have no sound device; --audio-out mixes everything into a file instead.
     if (!o.audioOut.empty())
         engine::AudioSystem::configure(engine::AudioSystem::Backend::Wave, o.audioOut.string());
@@ -76,6 +76,8 @@ int session(const Options& o) {
         engine::AudioSystem::configure(engine::AudioSystem::Backend::Null);
 
     GameLoop loop;
+    // The autopilot is a system of the loop's World, so every loop (and a scenario) runs it.
+    if (o.bot) loop.world().system<Bot>().setEnabled(true);
     if (o.fakeNow) {
         // Checked by the parser; starts now and runs with unscaled game time.
         const double base = engine::Time::unscaledTime();

@@ -1,5 +1,6 @@
 #include "app/ScenarioRunner.h"
 
+#include "app/Bot.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
@@ -709,8 +710,12 @@ struct ScenarioRunner::Impl {
                 failed("expected mixer " + a[0].text + " " + a[1].text + " dB, got " + formatNumber(actual));
         });
 
-        // Served once the autopilot exists.
-        commands["bot"] = Command{0, SIZE_MAX, "", nullptr, true};
+        // The autopilot plays from the next frame on; off hands the held input back to the devices.
+        add("bot", 1, 1, "bot on|off", [this](const Args& a) {
+            if (a[0].text != "on" && a[0].text != "off") unrunnable("expected on or off, got " + inQuotes(a[0].text));
+            world().system<engine::InputSystem>(); // input reads its picture before the bot writes
+            world().system<Bot>().setEnabled(a[0].text == "on");
+        });
     }
 
     void printTree() {

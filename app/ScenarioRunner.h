@@ -34,6 +34,9 @@ namespace app {
 /// covers the button is the UI raycast's question; that check joins these three once the raycast
 /// exists.
 ///
+/// `bot on|off` switches the autopilot (app/Bot.h) on or off; it plays from the next frame, and off
+/// hands every held axis and button back to the devices.
+///
 /// `assets DIR` (a path relative to the script's folder) points the asset root at another folder
 /// and reads its build list, so engine scenarios can run against a fixture of their own.
 ///

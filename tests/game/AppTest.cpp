@@ -288,7 +288,7 @@ TEST_F(ScenarioTest, CommandsThatCannotRunExitWithTwo) {
         {"expect colour Bar red", "unknown command \"expect colour\""},
         {"expect text Label", "expect text: wrong number of arguments; usage: expect text TARGET \"TEXT\""},
         {"expect text Label \"Hello", "a quote is not closed"},
-        {"bot on", "probe.scn:1: bot is not available yet"},
+        {"bot sideways", "probe.scn:1: expected on or off, got \"sideways\""},
         {"axis Sideways 1", "probe.scn:1: unknown axis \"Sideways\""},
     };
     for (const auto& [text, message] : cases) {
@@ -298,8 +298,8 @@ TEST_F(ScenarioTest, CommandsThatCannotRunExitWithTwo) {
 
     // The script is checked before anything runs.
     const int64_t before = loop.framesRun();
-    EXPECT_EQ(run("frames 2\nbot on\n"), app::ScenarioRunner::Unrunnable);
-    EXPECT_EQ(err.str(), "probe.scn:2: bot is not available yet\n");
+    EXPECT_EQ(run("frames 2\nbot\n"), app::ScenarioRunner::Unrunnable);
+    EXPECT_EQ(err.str(), "probe.scn:2: bot: wrong number of arguments; usage: bot on|off\n");
     EXPECT_EQ(loop.framesRun(), before);
 }
 

@@ -1,0 +1,110 @@
+#include "app/Bot.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/navigation/NavigationSystem.h"
+
+#include <cmath>
+#include <cstdio>
+#include <glm/common.hpp>
+#include <glm/geometric.hpp>
+
+namespace app {
+namespace {
+
+constexpr float kMinGroundDeflection = 0.12f;
+
+} // namespace
+
+Bot::Bot(engine::World& world) : world_(world) {}
+
+Bot::~Bot() {
+    if (enabled_) release();
+}
+
+void Bot::setEnabled(bool on) {
+    if (on == enabled_) return;
+    enabled_ = on;
+    planner_.reset();
+    playerId_ = 0;
+    if (on) {
+        engine::Log::info("Bot: on");
+    } else {
+        release();
+        engine::Log::info("Bot: off");
+    }
+}
+
+void Bot::release() {
+    engine::Input::clearScripted();
+    jumpHeld_ = false;
+}
+
+glm::vec2 Bot::axesFor(const glm::vec3& direction, const glm::vec3& cameraForward,
+                       const glm::vec3& cameraRight) {
+    const glm::vec2 d(direction.x, direction.z);
+    const float length = glm::length(d);
+    if (length < 1e-4f) return glm::vec2(0.0f);
+    const glm::vec2 f(cameraForward.x, cameraForward.z), r(cameraRight.x, cameraRight.z);
+    // Solve d = v·f + h·r for (h, v); only the stick's direction matters, its length is the wanted one.
+    const float det = f.x * r.y - r.x * f.y;
+    glm::vec2 stick;
+    if (std::abs(det) > 1e-6f) {
+        stick = glm::vec2((f.x * d.y - d.x * f.y) / det, (d.x * r.y - r.x * d.y) / det);
+    } else {
+        stick = glm::vec2(glm::dot(d, r), glm::dot(d, f)); // degenerate camera: project instead
+    }
+    const float s = glm::length(stick);
+    if (s < 1e-6f) return glm::vec2(0.0f);
+    return stick / s * std::min(length, 1.0f);
+}
+
+void Bot::beginFrame(float unscaledDt) {
+    if (!enabled_) return;
+    if (jumpHeld_) {
+        engine::Input::setScriptedButton("Jump", false);
+        jumpHeld_ = false;
+    }
+    view_ = perception_.read(world_);
+    if (view_.playerId != playerId_) {
+        // A new character (a new level, a restart): nothing learnt about the old one applies.
+        planner_.reset();
+        playerId_ = view_.playerId;
+    }
+    const engine::NavMesh* mesh = nullptr;
+    if (auto* nav = world_.findSystem<engine::NavigationSystem>()) mesh = nav->navMesh();
+    const BotCommand command = planner_.step(view_, mesh, unscaledDt * engine::Time::timeScale());
+    if (command.goal != lastGoal_ ||
+        (command.goal != BotCommand::Goal::None && glm::distance(command.target, lastTarget_) > 2.0f)) {
+        static const char* const names[] = {"nothing", "a toy", "home", "a prop", "a goat"};
+        char line[256];
+        std::snprintf(
+            line, sizeof line,
+            "Bot: at (%.1f, %.1f), going for %s at (%.1f, %.1f); %zu toys lying, %zu props standing, %zu "
+            "humans, %zu goats%s%s",
+            view_.playerPosition.x, view_.playerPosition.z, names[static_cast<int>(command.goal)],
+            command.target.x, command.target.z, view_.toys.size(), view_.props.size(), view_.threats.size(),
+            view_.goats.size(), view_.carrying ? ", carrying" : "",
+            view_.running ? "" : ", level not running");
+        engine::Log::debug(line);
+        lastGoal_ = command.goal;
+        lastTarget_ = command.target;
+    }
+    glm::vec2 stick = axesFor(command.direction, view_.cameraForward, view_.cameraRight);
+    // The controllers turn only for a ground direction longer than 0.1; under a steep camera a small
+    // stick gives less than that, so the character would run on without turning.
+    const float ground = glm::length(stick.y * view_.cameraForward + stick.x * view_.cameraRight);
+    if (ground > 1e-4f && ground < kMinGroundDeflection)
+        stick = glm::clamp(stick * (kMinGroundDeflection / ground), glm::vec2(-1.0f), glm::vec2(1.0f));
+    engine::Input::setScriptedAxis("Horizontal", stick.x);
+    engine::Input::setScriptedAxis("Vertical", stick.y);
+    if (command.jump) {
+        engine::Input::setScriptedButton("Jump", true);
+        jumpHeld_ = true;
+        ++jumps_;
+    }
+}
+
+} // namespace app

@@ -1,0 +1,236 @@
+#include "app/BotPerception.h"
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/World.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/ComponentRegistry.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+
+namespace app {
+namespace {
+
+constexpr int kMissRetryFrames = 30; // a missing component is looked for again twice a second
+
+// Reads one field by name while the component lists its fields.
+class FieldReader : public engine::FieldVisitor {
+  public:
+    explicit FieldReader(std::string_view name) : name_(name) {}
+    void visit(const char* name, void* field, const engine::FieldCodec& codec) override {
+        if (value || name_ != name) return;
+        engine::WorldReferences refs;
+        value = codec.save(field, refs);
+    }
+    std::optional<engine::Json> value;
+
+  private:
+    std::string_view name_;
+};
+
+std::optional<int> asInt(const std::optional<engine::Json>& j) {
+    if (j && j->is_number()) return j->get<int>();
+    return std::nullopt;
+}
+
+std::optional<bool> asBool(const std::optional<engine::Json>& j) {
+    if (j && j->is_boolean()) return j->get<bool>();
+    return std::nullopt;
+}
+
+bool isOneOf(const std::string& tag, const std::vector<std::string>& tags) {
+    return std::find(tags.begin(), tags.end(), tag) != tags.end();
+}
+
+// A prop or a goat whose solid colliders are all off is out of play: the smash switches a prop's
+// collider off at once (it vanishes a moment later), a caught goat loses its body's collider as it
+// dies. Goats may carry their body lower down, props keep theirs on the tagged object itself.
+bool standing(const engine::GameObject& o, bool lookBelow) {
+    const auto colliders =
+        lookBelow ? o.getComponentsInChildren<engine::Collider>() : o.getComponents<engine::Collider>();
+    bool anySolid = false;
+    for (engine::Collider* c : colliders) {
+        if (c->isTrigger) continue;
+        anySolid = true;
+        if (c->enabled()) return true;
+    }
+    return !anySolid;
+}
+
+bool hasAncestor(const engine::GameObject& o, const engine::GameObject& ancestor) {
+    for (const engine::Transform* t = o.transform().parent(); t; t = t->parent())
+        if (&t->gameObject() == &ancestor) return true;
+    return false;
+}
+
+// Drops every object that holds another of the list below it: a group such as "Humans" tagged like
+// its members is not a human of its own.
+void dropGroups(std::vector<engine::GameObject*>& objects) {
+    std::vector<engine::GameObject*> kept;
+    for (engine::GameObject* o : objects) {
+        const bool group = std::any_of(objects.begin(), objects.end(), [&](engine::GameObject* other) {
+            return other != o && hasAncestor(*other, *o);
+        });
+        if (!group) kept.push_back(o);
+    }
+    objects.swap(kept);
+}
+
+// How wide the character is, from its solid colliders (the look's parts carry none).
+float radiusOf(const engine::GameObject& o) {
+    float radius = 0.0f;
+    const glm::vec3 scale = o.transform().lossyScale();
+    const float across = std::max(std::abs(scale.x), std::abs(scale.z));
+    for (engine::Collider* c : o.getComponents<engine::Collider>()) {
+        if (c->isTrigger) continue;
+        if (auto* capsule = dynamic_cast<engine::CapsuleCollider*>(c))
+            radius = std::max(radius, capsule->radius * across);
+        if (auto* sphere = dynamic_cast<engine::SphereCollider*>(c))
+            radius = std::max(radius, sphere->radius * across);
+        if (auto* box = dynamic_cast<engine::BoxCollider*>(c))
+            radius = std::max(
+                radius, 0.5f * std::max(box->size.x * std::abs(scale.x), box->size.z * std::abs(scale.z)));
+    }
+    return radius > 0.0f ? radius : 0.5f;
+}
+
+BotThing thing(const engine::GameObject& o) {
+    return BotThing{o.transform().position(), o.instanceId()};
+}
+
+} // namespace
+
+const std::vector<std::string>& BotPerception::toyTags() {
+    static const std::vector<std::string> tags = {"Ball",    "Pumpkin", "Wood",   "Car",
+                                                  "Crystal", "Bulb",    "Cement", "Gift"};
+    return tags;
+}
+
+const std::vector<std::string>& BotPerception::propTags() {
+    static const std::vector<std::string> tags = {"Destroyable", "Props", "Bins"};
+    return tags;
+}
+
+engine::Component* BotPerception::liveComponent(engine::World& world, const std::string& type) {
+    auto& registry = engine::ComponentRegistry::instance();
+    const engine::ComponentType* t = registry.find(type);
+    if (!t) return nullptr;
+    auto it = std::find_if(cache_.begin(), cache_.end(), [&](const Cached& c) { return c.type == type; });
+    if (it == cache_.end()) it = cache_.insert(cache_.end(), Cached{type, {}, 0});
+    auto isLive = [](engine::Component* c) {
+        if (!c || c->isPendingDestroy() || !c->gameObject().activeInHierarchy()) return false;
+        auto* b = dynamic_cast<engine::Behaviour*>(c);
+        return !b || b->enabled();
+    };
+    if (engine::Component* c = it->component.get(); c && isLive(c) && &c->gameObject().world() == &world)
+        return c;
+    if (it->missesLeft > 0) {
+        --it->missesLeft;
+        return nullptr;
+    }
+    engine::Component* found = nullptr;
+    world.forEachInHierarchy(
+        [&](engine::GameObject& o) {
+            engine::Component* c = registry.firstOf(o, *t);
+            if (isLive(c)) found = c;
+            return found == nullptr;
+        },
+        false);
+    it->component = found;
+    it->missesLeft = found ? 0 : kMissRetryFrames;
+    return found;
+}
+
+std::optional<engine::Json> BotPerception::field(engine::World& world, const std::string& type,
+                                                 const std::string& name) {
+    auto& registry = engine::ComponentRegistry::instance();
+    if (const engine::StaticField* s = registry.findStatic(type, name)) {
+        engine::WorldReferences refs;
+        return s->codec->save(s->field, refs);
+    }
+    engine::Component* c = liveComponent(world, type);
+    if (!c) return std::nullopt;
+    FieldReader reader(name);
+    c->visitFields(reader);
+    return reader.value;
+}
+
+BotView BotPerception::read(engine::World& world) {
+    BotView view;
+    view.side = asInt(field(world, "AppController", "SelectedEnvironment")).value_or(0);
+    view.running = asBool(field(world, "GameManager", "_isGameRunning")).value_or(true);
+    view.stunned = asBool(field(world, "shield", "CloseRun")).value_or(false);
+    view.destroyed = asInt(field(world, "LvlManager", "DesCount"));
+    view.destroyTarget = asInt(field(world, "LvlManager", "BreakableItems"));
+
+    // One walk of the active objects, sorted by tag.
+    engine::GameObject* player = nullptr;
+    std::vector<engine::GameObject*> toys, threats, goats;
+    world.forEachInHierarchy(
+        [&](engine::GameObject& o) {
+            const std::string& tag = o.tag();
+            if (tag == "Untagged") return true;
+            if (tag == "Player") {
+                if (!player) player = &o;
+            } else if (isOneOf(tag, toyTags())) {
+                toys.push_back(&o);
+            } else if (isOneOf(tag, propTags())) {
+                if (standing(o, false)) view.props.push_back(thing(o));
+            } else if (tag == "Enemy" || tag == "Humans") {
+                threats.push_back(&o);
+            } else if (tag == "ExtraBaby") {
+                if (standing(o, true)) goats.push_back(&o);
+            } else if (tag == "TargetMission") {
+                if (!view.home) view.home = o.transform().position();
+            }
+            return true;
+        },
+        false);
+
+    if (player) {
+        view.hasPlayer = true;
+        view.playerId = player->instanceId();
+        view.playerPosition = player->transform().position();
+        view.playerForward = player->transform().forward();
+        view.playerRadius = radiusOf(*player);
+    }
+    // A toy below the player is carried; one below an extra baby is that ally's; one below the home
+    // point has been delivered. Only the rest lie in the level to be fetched.
+    for (engine::GameObject* toy : toys) {
+        bool held = false;
+        for (const engine::Transform* t = toy->transform().parent(); t && !held; t = t->parent()) {
+            const engine::GameObject& holder = t->gameObject();
+            if (&holder == player) view.carrying = true;
+            held = &holder == player || holder.compareTag("Player") || holder.compareTag("ExtraBaby") ||
+                   holder.compareTag("TargetMission");
+        }
+        if (!held) view.toys.push_back(thing(*toy));
+    }
+    dropGroups(threats);
+    dropGroups(goats);
+    for (engine::GameObject* o : threats)
+        view.threats.push_back(thing(*o));
+    for (engine::GameObject* o : goats)
+        view.goats.push_back(thing(*o));
+
+    const engine::Renderer* renderer = world.findSystem<engine::Renderer>();
+    if (engine::Camera* cam = renderer ? renderer->mainCamera() : nullptr) {
+        glm::vec3 f = cam->transform().forward(), r = cam->transform().right();
+        f.y = 0.0f;
+        r.y = 0.0f;
+        // A camera looking straight down has no ground forward; keep the world's axes then.
+        if (glm::length(f) > 1e-3f && glm::length(r) > 1e-3f) {
+            view.cameraForward = f;
+            view.cameraRight = r;
+        }
+    }
+    return view;
+}
+
+} // namespace app

@@ -1,0 +1,112 @@
+#pragma once
+
+#include "app/BotPerception.h"
+
+#include <glm/vec3.hpp>
+#include <map>
+#include <vector>
+
+namespace engine {
+class NavMesh;
+}
+
+namespace app {
+
+/// What the autopilot wants this frame: a world direction to run in and whether to jump.
+struct BotCommand {
+    enum class Goal { None, Toy, Home, Prop, Goat };
+    glm::vec3 direction{0.0f}; ///< on the ground plane, length 0 (stand) to 1 (full stick)
+    bool jump = false;
+    Goal goal = Goal::None;
+    glm::vec3 target{0.0f}; ///< where the goal is (meaningless for None)
+};
+
+/// Picks the autopilot's goal and steers toward it along the navigation mesh. Baby side: the nearest
+/// toy or standing prop (props only until the destroy target is met, and none with a human by it),
+/// home while carrying a toy. With a human within reach it plays a ring of headings a moment forward
+/// and runs the safest way that still leads on. Human side: the nearest goat. The path's corners are
+/// widened and walls kept off for a character wider than the mesh's agent. Without a mesh it runs
+/// straight at the goal. When the character makes no headway it taps jump and takes a short detour;
+/// a goal it keeps getting stuck on, one beyond the mesh's reach, or one it stands on that does not
+/// go, is left alone for a while.
+class BotPlanner {
+  public:
+    struct Settings {
+        float replanSeconds = 0.4f; ///< a path is recomputed at least this often
+        float cornerReach = 0.6f;   ///< metres: a path corner this close is passed
+        float directRange = 2.0f;   ///< metres: this close, run straight at the goal itself
+        float threatRadius =
+            12.0f;              ///< metres: humans closer than this (they chase from 12 m) steer the dodge
+        float humanPace = 5.0f; ///< m/s a human is reckoned to chase at
+        float safeGap = 2.0f;   ///< metres kept between the character's side and a human
+        float smashSafeDistance = 8.0f; ///< metres: a prop with a human this close to it is left for later
+        float threatPenalty =
+            4.0f; ///< metres of detour a goal costs per metre a human stands inside 7 m of it
+        float keepGoalMargin =
+            3.0f; ///< metres: a new goal must be this much cheaper to replace the current one
+        float stuckSeconds = 1.2f;    ///< how long to watch for headway
+        float stuckDistance = 0.5f;   ///< metres the character must cover in that time while running
+        float detourSeconds = 0.8f;   ///< length of the sideways dodge after getting stuck
+        int stucksBeforeGivingUp = 3; ///< stuck this often on one goal: ignore it for `giveUpSeconds`
+        float giveUpSeconds = 10.0f;
+        float reachSlack = 2.0f;   ///< metres past the character's side a goal may lie beyond the mesh's end
+        float arrivedReach = 0.5f; ///< metres past the character's side where a goal counts as reached
+        float arrivedSeconds = 2.5f; ///< a reached goal still there after this long is left alone for a while
+        float minTurnStick = 0.15f;  ///< stick kept while turning round, so the character still turns
+        float meshAgentRadius = 0.4f; ///< metres the mesh keeps clear of walls (NavMeshSurface's default)
+        float wallMargin = 0.6f;      ///< metres more kept between the character's side and a wall
+    };
+
+    BotPlanner() = default;
+    explicit BotPlanner(Settings settings) : settings_(settings) {}
+
+    /// One decision. `mesh` may be null; `dt` is the frame's scaled time in seconds.
+    BotCommand step(const BotView& view, const engine::NavMesh* mesh, float dt);
+    /// Forgets the goal, the path and the stuck state (a new level, the bot switched back on).
+    void reset();
+
+    BotCommand::Goal goal() const { return goal_; }
+    /// The path being followed, corners from the character to the goal; empty without a mesh.
+    const std::vector<glm::vec3>& path() const { return path_; }
+    /// How often the character got stuck since the last reset.
+    int stuckCount() const { return stuckCount_; }
+
+  private:
+    struct Candidate {
+        BotCommand::Goal goal;
+        BotThing thing;
+    };
+    void chooseGoal(const BotView& view, const engine::NavMesh* mesh);
+    float cost(const BotView& view, const engine::NavMesh* mesh, const glm::vec3& target) const;
+    void replan(const BotView& view, const engine::NavMesh* mesh);
+    void widenCorners(const engine::NavMesh& mesh, float clearance);
+    glm::vec3 followPath(const BotView& view);
+    float clearance(const BotView& view) const;
+    glm::vec3 keepOffWalls(const BotView& view, const engine::NavMesh& mesh, glm::vec3 direction) const;
+    glm::vec3 avoidThreats(const BotView& view, const engine::NavMesh* mesh, glm::vec3 direction) const;
+    void watchArrival(const BotView& view, float dt);
+    void watchHeadway(const BotView& view, const glm::vec3& direction, float dt, BotCommand& command);
+
+    Settings settings_;
+    double clock_ = 0.0; // scaled seconds since the last reset
+    BotCommand::Goal goal_ = BotCommand::Goal::None;
+    int goalId_ = 0;
+    glm::vec3 target_{0.0f};
+    std::vector<glm::vec3> path_;
+    size_t corner_ = 0;
+    glm::vec3 plannedTarget_{0.0f};
+    double nextReplan_ = 0.0;
+    double nextChoice_ = 0.0;
+    // Headway.
+    glm::vec3 anchor_{0.0f};
+    float watched_ = 0.0f;
+    float detourLeft_ = 0.0f;
+    glm::vec3 detour_{0.0f};
+    int detourSign_ = 1;
+    int stuckCount_ = 0;
+    float arrivedFor_ = 0.0f;
+    std::map<int, int> stucksOnGoal_;    // object id → times stuck while heading for it
+    std::map<int, double> ignoredUntil_; // object id → clock time it may be chosen again
+};
+
+} // namespace app
