@@ -5,6 +5,12 @@
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/navigation/NavigationSystem.h"
+#include "engine/packages/AdNetwork.h"
+#include "engine/packages/AdNetworkFullScreenAd.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiSystem.h"
 
 #include <cmath>
 #include <cstdio>
@@ -67,6 +73,11 @@ void Bot::beginFrame(float unscaledDt) {
         engine::Input::setScriptedButton("Jump", false);
         jumpHeld_ = false;
     }
+    if (answerScreens(unscaledDt)) {
+        engine::Input::setScriptedAxis("Horizontal", 0.0f);
+        engine::Input::setScriptedAxis("Vertical", 0.0f);
+        return;
+    }
     view_ = perception_.read(world_);
     if (view_.playerId != playerId_) {
         // A new character (a new level, a restart): nothing learnt about the old one applies.
@@ -105,6 +116,54 @@ void Bot::beginFrame(float unscaledDt) {
         jumpHeld_ = true;
         ++jumps_;
     }
+}
+
+bool Bot::answerScreens(float unscaledDt) {
+    screenClock_ += unscaledDt;
+    // A full-screen ad covers the game: a rewarded one is watched to its end (closing early pays
+    // nothing), any other is closed as soon as its close button shows.
+    if (auto* ads = world_.findSystem<engine::AdNetwork>())
+        if (std::shared_ptr<engine::AdNetworkFullScreenAd> ad = ads->fullScreenOnShow()) {
+            const bool done = ad->format() == engine::AdFormat::Rewarded ? ad->countdownLeft() <= 0.0
+                                                                          : ad->isClosable();
+            if (done) {
+                engine::Log::info("Bot: closing the ad");
+                ad->close();
+                ++taps_;
+            }
+            return true;
+        }
+    engine::GameObject* panel = world_.find(kRevivePanel);
+    if (!panel || !panel->activeInHierarchy()) return false;
+    // Caught: the revive offer. Going on is worth an ad; "No thanks" ends the level, so it is the
+    // answer only once the offer has run out.
+    if (screenClock_ >= nextTap_) {
+        const bool reviveGone = !world_.find(std::string(kRevivePanel) + "/RevBtn");
+        if (tap(*panel, "RevBtn") || (reviveGone && tap(*panel, "NothanksBtn")))
+            nextTap_ = screenClock_ + kRetapSeconds;
+    }
+    return true;
+}
+
+bool Bot::tap(engine::GameObject& panel, const char* name) {
+    engine::GameObject* object = world_.find(panel.path() + "/" + name);
+    engine::Button* button = object ? object->getComponent<engine::Button>() : nullptr;
+    auto* rect = object ? object->getComponent<engine::RectTransform>() : nullptr;
+    auto* ui = world_.findSystem<engine::UiSystem>();
+    if (!button || !rect || !ui || !button->isUsable()) return false;
+    ui->layout();
+    const glm::vec2 at = rect->screenRect().center();
+    engine::Graphic* hit = ui->raycast(at);
+    bool onIt = false;
+    for (const engine::Transform* t = hit ? &hit->transform() : nullptr; t && !onIt; t = t->parent())
+        onIt = &t->gameObject() == object;
+    if (!onIt) return false;
+    constexpr int kFinger = 0;
+    ui->pointerDown(kFinger, at);
+    ui->pointerUp(kFinger, at);
+    ++taps_;
+    engine::Log::info(std::string("Bot: tapped ") + name);
+    return true;
 }
 
 } // namespace app

@@ -16,7 +16,9 @@ namespace app {
 /// The autopilot (--bot, the scenario's `bot on`): plays the player's side by writing the same named
 /// input a player does. Each frame it reads the level (BotPerception), decides where to run
 /// (BotPlanner) and holds "Horizontal"/"Vertical" at that direction as seen from the main camera;
-/// it taps "Jump" (the jump button's shortcut) to get unstuck. It never calls game code. A World
+/// it taps "Jump" (the jump button's shortcut) to get unstuck. Caught, it taps the revive offer's
+/// button on screen and watches the rewarded ad to its end, as a player wanting to go on would; it
+/// takes "No thanks" only once the revive button is gone. It never calls game code. A World
 /// system: get it with World::system<Bot>(); it does nothing until switched on. Its input shows one
 /// frame later, as a player's would (it writes at step 1, after the frame's input picture).
 class Bot : public engine::WorldSystem {
@@ -45,9 +47,20 @@ class Bot : public engine::WorldSystem {
     const BotView& lastView() const { return view_; }
     /// Times it tapped "Jump".
     int jumps() const { return jumps_; }
+    /// Taps on on-screen buttons and full-screen ads closed.
+    int taps() const { return taps_; }
+
+    /// Where the revive offer's buttons live, and how long to wait between taps on them.
+    static constexpr const char* kRevivePanel = "HUD/RevivePanel";
+    static constexpr double kRetapSeconds = 3.0;
 
   private:
     void release();
+    /// Answers an ad on show or the revive offer; true while one holds the game (no running then).
+    bool answerScreens(float unscaledDt);
+    /// Taps the button named `name` below `panel` with a finger at its centre; false when it is not
+    /// there, not usable or something else lies over it.
+    bool tap(engine::GameObject& panel, const char* name);
 
     engine::World& world_;
     BotPerception perception_;
@@ -59,6 +72,9 @@ class Bot : public engine::WorldSystem {
     BotCommand::Goal lastGoal_ = BotCommand::Goal::None;
     glm::vec3 lastTarget_{0.0f};
     int jumps_ = 0;
+    int taps_ = 0;
+    double screenClock_ = 0.0; // real seconds the bot has run
+    double nextTap_ = 0.0;     // no tap on the revive offer before this
 };
 
 } // namespace app

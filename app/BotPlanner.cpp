@@ -17,14 +17,15 @@ using Goal = BotCommand::Goal;
 constexpr int kHomeId = -1;
 constexpr size_t kPathsPerChoice = 4; // reachable candidates whose path length is compared at each choice
 constexpr size_t kMostPathsPerChoice = 12; // paths tried per choice when the nearest are out of reach
-constexpr float kThreatReach = 7.0f;       // metres around a goal where a human makes it dearer
+constexpr float kThreatReach = 9.0f;       // metres around a goal where a human makes it dearer
 constexpr float kOnTheSpot = 0.3f;         // metres from the goal where the character stands still
 constexpr float kMinOpen = 1.0f;           // metres of clear run a dodge needs
 constexpr int kHeadings = 24;              // headings tried when dodging
 constexpr float kOwnPace = 7.0f;           // m/s the character is reckoned to cover while dodging
-constexpr float kForesight = 2.0f;         // seconds played forward per heading
+constexpr float kForesight = 2.5f;         // seconds played forward per heading
 constexpr float kForesightStep = 0.1f;
 constexpr float kTurnSecondsPerRadian = 0.13f; // the controllers' turn: about 0.2 s for a right angle
+constexpr float kPropHalfWidth = 0.6f; // metres a prop is reckoned to reach out from its centre
 constexpr float kBrakeLookAhead = 1.0f; // metres ahead of the character where a wall makes it slow down
 
 glm::vec3 flat(glm::vec3 v) {
@@ -109,7 +110,14 @@ BotCommand BotPlanner::step(const BotView& view, const engine::NavMesh* mesh, fl
     float stick = 1.0f;
     const glm::vec3 facing = unitOrZero(view.playerForward);
     if (glm::length(facing) > 0.0f && glm::length(direction) > 0.0f) {
-        stick = std::max(settings_.minTurnStick, glm::dot(facing, direction));
+        // With a human close behind, standing to turn is worse than running a little wide.
+        float nearest = std::numeric_limits<float>::infinity();
+        if (view.side == 0)
+            for (const BotThing& t : view.threats)
+                nearest = std::min(nearest, flatDistance(t.position, view.playerPosition));
+        const float least =
+            nearest < settings_.chasedRange ? settings_.chasedTurnStick : settings_.minTurnStick;
+        stick = std::max(least, glm::dot(facing, direction));
         // Still running at a wall while it turns away: slow down until it faces clear ground.
         if (mesh && clearance(view) > 0.0f)
             if (auto wall = wallNear(*mesh, view.playerPosition + facing * kBrakeLookAhead, clearance(view)))
@@ -333,6 +341,16 @@ glm::vec3 BotPlanner::avoidThreats(const BotView& view, const engine::NavMesh* m
         if (mesh)
             if (auto edge = mesh->raycast(at, at + u * open))
                 open = std::max(0.0f, edge->distance - clearance(view));
+        // A prop in the way is a wall too: touching it starts a smash, which holds the character still
+        // long enough for the human to catch up. The prop being gone for is the way, not a wall.
+        for (const BotThing& prop : view.props) {
+            if (goal_ == Goal::Prop && prop.id == goalId_) continue;
+            const glm::vec3 to = flat(prop.position - at);
+            const float along = glm::dot(to, u);
+            if (along <= 0.0f || along >= open) continue;
+            const float aside = glm::length(to - u * along);
+            if (aside < view.playerRadius + kPropHalfWidth) open = std::max(0.0f, along - kPropHalfWidth);
+        }
         const float turn =
             glm::length(facing) > 0.0f ? std::acos(std::clamp(glm::dot(u, facing), -1.0f, 1.0f)) : 0.0f;
         std::vector<glm::vec3> humans;
@@ -350,11 +368,16 @@ glm::vec3 BotPlanner::avoidThreats(const BotView& view, const engine::NavMesh* m
             }
         }
         const float toward = glm::length(direction) > 0.0f ? glm::dot(u, direction) : 0.0f;
+        // A human at the heels: getting away comes before the goal.
+        const bool flee = nearest < settings_.fleeRange;
         // With a goal, any safe heading near its way will do; with none, simply the safest.
         // Open ground counts too: running into a corner is safe only for a moment.
-        float score = glm::length(direction) == 0.0f ? closest + 0.3f * open
-                      : closest >= safe              ? 100.0f + toward + 0.01f * open
-                                                     : closest + 0.1f * toward + 0.15f * open;
+        // Among the safe ones a wider berth counts a little too: a human just past the gap closes
+        // it again the moment the character turns or smashes something.
+        float score = glm::length(direction) == 0.0f || flee ? closest + 0.3f * open
+                      : closest >= safe
+                          ? 100.0f + toward + 0.15f * std::min(closest - safe, 2.0f) + 0.01f * open
+                                        : closest + 0.1f * toward + 0.15f * open;
         if (open < kMinOpen) score -= 200.0f; // into a wall: stunned, and caught
 
         if (score > bestScore) {

@@ -24,8 +24,9 @@ struct BotCommand {
 /// Picks the autopilot's goal and steers toward it along the navigation mesh. Baby side: the nearest
 /// toy or standing prop (props only until the destroy target is met, and none with a human by it),
 /// home while carrying a toy. With a human within reach it plays a ring of headings a moment forward
-/// and runs the safest way that still leads on. Human side: the nearest goat. The path's corners are
-/// widened and walls kept off for a character wider than the mesh's agent. Without a mesh it runs
+/// and runs the safest way that still leads on (props in the way count as walls then: a smash holds
+/// the character still); a human at its heels makes it run off, goal or not. Human side: the nearest
+/// goat. The path's corners are widened and walls kept off for a character wider than the mesh's agent. Without a mesh it runs
 /// straight at the goal. When the character makes no headway it taps jump and takes a short detour;
 /// a goal it keeps getting stuck on, one beyond the mesh's reach, or one it stands on that does not
 /// go, is left alone for a while.
@@ -38,10 +39,13 @@ class BotPlanner {
         float threatRadius =
             12.0f;              ///< metres: humans closer than this (they chase from 12 m) steer the dodge
         float humanPace = 5.0f; ///< m/s a human is reckoned to chase at
-        float safeGap = 2.0f;   ///< metres kept between the character's side and a human
-        float smashSafeDistance = 8.0f; ///< metres: a prop with a human this close to it is left for later
+        float safeGap = 3.5f;   ///< metres kept between the character's side and a human
+        float fleeRange = 4.5f; ///< metres: a human this close makes the character run from it, goal or not
+        float chasedRange = 6.0f; ///< metres: a human this close keeps the stick up while turning
+        float chasedTurnStick = 0.6f; ///< stick kept while turning with a human that close
+        float smashSafeDistance = 10.0f; ///< metres: a prop with a human this close to it is left for later
         float threatPenalty =
-            4.0f; ///< metres of detour a goal costs per metre a human stands inside 7 m of it
+            4.0f; ///< metres of detour a goal costs per metre a human stands inside 9 m of it
         float keepGoalMargin =
             3.0f; ///< metres: a new goal must be this much cheaper to replace the current one
         float stuckSeconds = 1.2f;    ///< how long to watch for headway

@@ -102,7 +102,10 @@ def place_template(index, module):
         props.append(instance(f"templates/props/{kind}.json", f"{kind}{count[kind]}", x, z,
                               rot=(x * 37 + z * 11) % 90))
     children.append(obj("Props", children=props))
-    humans = [instance(f"templates/humans/{HUMANS[i]}.json", f"Human{i + 1}", x, z, rot=r)
+    # Indoors a human notices the baby from nearer: rooms are small and walls hide it.
+    sight = p.get("human_sight")
+    extra = {"overrides": {"": {"GrimanceMovement": {"detectionRadius": sight}}}} if sight else {}
+    humans = [instance(f"templates/humans/{HUMANS[i]}.json", f"Human{i + 1}", x, z, rot=r, **extra)
               for i, (x, z, r) in enumerate(p["humans"])]
     children.append(obj("Humans", children=humans))
     ix, iz, irot = p["intro"]

@@ -21,6 +21,12 @@ namespace {
 
 constexpr float kArrivalDistance = 2.0f; // a new destination is chosen within this of the old one
 constexpr float kStopSeconds = 0.8f;
+// A caught baby's toy hops out where the baby fell: a hard throw slid it on across the floor and,
+// by a wall, out of the room, where nobody could fetch it. The drag stops the slide within ~0.3 m.
+constexpr float kDropHeight = 0.5f;    // metres above the baby's feet
+constexpr float kDropHop = 2.0f;       // m/s up
+constexpr float kDropSideways = 1.0f;  // m/s at most along the ground
+constexpr float kDroppedToyDrag = 4.0f; // per second
 
 bool LevelRunning() {
     GameManager* gm = GameManager::Instance.get();
@@ -172,8 +178,10 @@ Routine AIMovement::Dye() {
         Handle<GameObject> toyHandle = toy->handle();
         co_await WaitSeconds(0.25);
         if (GameObject* t = toyHandle.get()) {
-            // Thrown out: a loose, solid toy with a body of its own.
+            // Dropped out: a loose, solid toy with a body of its own, lying where the baby fell.
             t->transform().setParent(nullptr, true);
+            if (GameObject* b = bodyHandle.get())
+                t->transform().setPosition(b->transform().position() + glm::vec3(0.0f, kDropHeight, 0.0f));
             if (auto* box = t->getComponent<BoxCollider>()) {
                 box->isTrigger = false;
                 box->setEnabled(true);
@@ -181,9 +189,10 @@ Routine AIMovement::Dye() {
             Rigidbody* rb = t->getComponent<Rigidbody>();
             if (!rb) rb = t->addComponent<Rigidbody>();
             rb->setKinematic(false);
-            rb->addForce(glm::vec3(static_cast<float>(Random::range(-3, 3)), static_cast<float>(Random::range(1, 5)),
-                                   static_cast<float>(Random::range(-3, 3))),
-                         ForceMode::Impulse);
+            rb->setDrag(kDroppedToyDrag);
+            rb->setAngularDrag(kDroppedToyDrag);
+            rb->setVelocity(glm::vec3(Random::range(-kDropSideways, kDropSideways), kDropHop,
+                                      Random::range(-kDropSideways, kDropSideways)));
         }
         co_await WaitSeconds(2);
     } else {

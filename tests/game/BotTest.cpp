@@ -14,6 +14,9 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
 #include "engine/navigation/NavMeshCache.h"
+#include "engine/packages/AdNetwork.h"
+#include "engine/packages/AdNetworkFullScreenAd.h"
+#include "engine/packages/AdNetworkSettings.h"
 #include "engine/navigation/NavMeshSource.h"
 #include "engine/navigation/NavMeshSurface.h"
 #include "engine/navigation/NavigationSystem.h"
@@ -23,6 +26,12 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/EngineComponents.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiSystem.h"
 #include "game/GameRegistry.h"
 #include "game/GameSCripts/AppController.h"
 
@@ -595,6 +604,123 @@ TEST_F(BotField, SwitchedOffItHandsTheStickBack) {
 
 // ---------------------------------------------------------------------------------------------
 // The scenario command
+
+TEST_F(BotField, DodgesRoundAPropRatherThanSmashItWithAHumanClose) {
+    // Touching a prop starts a smash that holds the character still: with a human 4 m behind, the
+    // prop straight ahead on the way out must be passed by, not run into.
+    build({0, 0, 0});
+    thing("Ball", "Ball", {0, 0.3f, 16});
+    prop("Crate", {0, 0, 2.5f});
+    auto* human = thing("Dad", "Enemy", {0, 0, -4})->addComponent<Chaser>();
+    human->player = player;
+    bake();
+    world.system<Bot>().setEnabled(true);
+    const glm::vec3 crate(0, 0, 2.5f);
+    float nearestToCrate = 1e9f;
+    runUntil(1.5f, [] { return false; }, [&] {
+        nearestToCrate = std::min(nearestToCrate, glm::length(flat(player->transform().position() - crate)));
+    });
+    EXPECT_GT(nearestToCrate, 0.4f + 0.5f) << "ran into the crate";
+    EXPECT_GT(human->closest, 0.9f);
+}
+
+// The revive offer after a catch: the bot taps "revive", watches the rewarded ad to its end and
+// closes it; it says "no thanks" only when the revive button has gone.
+class BotScreens : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        engine::registerEngineComponents();
+        registerGameComponents();
+        engine::Input::reset();
+        engine::Time::setTimeScale(1.0f);
+        engine::AdNetworkSettings settings = engine::AdNetworkSettings::builtIn();
+        settings.initializationLatency = 0.1;
+        settings.defaults.latency = 0.1;
+        settings.testUnits.latency = 0.1;
+        engine::AdNetwork::setSettingsOverride(settings);
+        engine::AdNetwork::setFillOverride(true);
+        world.system<engine::InputSystem>();
+        world.system<engine::UiSystem>().setScreenSize(1280, 720);
+        engine::GameObject* hud = world.createObject("HUD");
+        hud->addComponent<engine::Canvas>();
+        hud->addComponent<engine::CanvasScaler>();
+        hud->addComponent<engine::RectTransform>();
+        panel = world.createObject("RevivePanel", &hud->transform());
+        panel->addComponent<engine::RectTransform>();
+        revive = button("RevBtn", {-200, 0}, revives);
+        noThanks = button("NothanksBtn", {200, 0}, refusals);
+    }
+    void TearDown() override {
+        engine::AdNetwork::setSettingsOverride(std::nullopt);
+        engine::AdNetwork::setFillOverride(std::nullopt);
+        engine::Input::reset();
+    }
+    engine::GameObject* button(const char* name, glm::vec2 at, int& presses) {
+        engine::GameObject* o = world.createObject(name, &panel->transform());
+        auto* r = o->addComponent<engine::RectTransform>();
+        r->anchorMin = r->anchorMax = r->pivot = glm::vec2(0.5f);
+        r->anchoredPosition = at;
+        r->sizeDelta = {200, 80};
+        o->addComponent<engine::Image>();
+        o->addComponent<engine::Button>()->onClick.listeners.subscribe([&presses] { ++presses; });
+        return o;
+    }
+    void run(double seconds) {
+        for (int i = 0; i < static_cast<int>(seconds / kFrame + 0.5); ++i)
+            world.frame(kFrame);
+    }
+
+    engine::World world;
+    engine::GameObject* panel = nullptr;
+    engine::GameObject* revive = nullptr;
+    engine::GameObject* noThanks = nullptr;
+    int revives = 0, refusals = 0;
+};
+
+TEST_F(BotScreens, TapsReviveWatchesTheAdToItsEndAndSaysNoThanksOnlyWhenReviveIsGone) {
+    auto& ads = world.system<engine::AdNetwork>();
+    std::shared_ptr<engine::AdNetworkFullScreenAd> ad;
+    ads.loadRewarded("revive", {},
+                     [&](std::shared_ptr<engine::AdNetworkFullScreenAd> a, std::optional<engine::AdError>) {
+                         ad = std::move(a);
+                     });
+    run(0.3);
+    ASSERT_TRUE(ad);
+    bool rewarded = false;
+    revive->getComponent<engine::Button>()->onClick.listeners.subscribe([&] {
+        ad->show([&](const engine::AdReward&) {
+            rewarded = true;
+            panel->setActive(false); // back in the game, as a revive does
+        });
+    });
+
+    Bot& bot = world.system<Bot>();
+    bot.setEnabled(true);
+    run(0.1);
+    EXPECT_EQ(revives, 1);
+    EXPECT_EQ(refusals, 0) << "no thanks is there, but so is the revive";
+    run(0.2);
+    ASSERT_TRUE(ad->isOnShow());
+    EXPECT_EQ(engine::Input::getAxisRaw("Horizontal"), 0.0f) << "hands off the stick meanwhile";
+    for (int i = 0; i < 3000 && ad->isOnShow(); ++i)
+        world.frame(kFrame);
+    EXPECT_FALSE(ad->isOnShow());
+    EXPECT_TRUE(ad->rewardEarned()) << "watched to the end: closing early pays nothing";
+    run(0.2);
+    EXPECT_TRUE(rewarded);
+    run(2 * Bot::kRetapSeconds);
+    EXPECT_EQ(revives, 1) << "one tap for one offer";
+
+    // A later offer that has run out: the revive button is gone, and only then does the bot give up.
+    revive->setActive(false);
+    panel->setActive(true);
+    run(0.2);
+    EXPECT_EQ(refusals, 1);
+    panel->setActive(false);
+    run(Bot::kRetapSeconds + 0.2);
+    EXPECT_EQ(refusals, 1) << "no panel, no tap";
+    EXPECT_EQ(bot.taps(), 3); // revive, the ad's close, no thanks
+}
 
 TEST(BotScenario, BotOnAndOffRunAndAnythingElseCannot) {
     engine::registerEngineComponents();

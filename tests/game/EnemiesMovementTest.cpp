@@ -209,6 +209,33 @@ TEST(EnemiesMovement, DeathShowsTheEffectCountsOnceDropsTheToyAndHidesTheBaby) {
     }
 }
 
+// A caught baby's toy must stay where the player can fetch it: thrown hard, it slid on across the
+// floor and, by a wall, out of the room. Several draws of the hop, the baby just inside a wall.
+TEST(EnemiesMovement, ACaughtBabysToyComesToRestWhereTheBabyFell) {
+    for (const uint32_t seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        Level l;
+        l.add(at(object("SolidFloor", {component("BoxCollider", {{"size", {40, 0.2, 40}}})}), {0, -0.1f, 0}));
+        l.add(at(object("Wall", {component("BoxCollider", {{"size", {0.2, 3, 40}}})}), {1.2f, 1.5f, 0}));
+        const glm::vec3 fell{0.3f, 0.0f, 2.0f};
+        GameObject* baby = l.add(enemies::baby("Baby", fell));
+        GameObject* toy = l.add(::toy("Ball", "Ball", fell + glm::vec3(0, 1, 0)));
+        toy->transform().setParent(&baby->transform(), true);
+        LateBound::write(LateBound::component(baby, "AlliesPickUps"), "SodaCans", Json("Baby/Ball"));
+        l.running(true);
+        engine::Random::seed(seed);
+        l.comp<AIMovement>("Baby")->ExtraBabyAiDeath();
+        l.seconds(4.0);
+
+        ASSERT_EQ(toy->transform().parent(), nullptr);
+        const glm::vec3 p = toy->transform().position();
+        EXPECT_LT(glm::length(glm::vec2(p.x - fell.x, p.z - fell.z)), 1.0f) << "lies by the baby";
+        EXPECT_LT(p.x, 1.1f) << "on the near side of the wall";
+        EXPECT_GT(p.y, -0.1f) << "on the floor, not through it";
+        EXPECT_LT(glm::length(toy->getComponent<engine::Rigidbody>()->velocity()), 0.2f) << "at rest";
+    }
+}
+
 TEST(EnemiesMovement, NoAgentOrNoMeshIsLoggedAndSafe) {
     Level l;
     Json o = baby("NoAgent", {0, 0, 0});
