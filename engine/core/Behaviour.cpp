@@ -9,6 +9,37 @@ namespace engine {
 
 Behaviour::~Behaviour() = default;
 
+namespace {
+// Whether the class of `b` replaces Behaviour's do-nothing `callback`. GCC can name the function a
+// virtual call resolves to (a bound member pointer turned into a plain one); with other compilers
+// every callback counts as replaced.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpedantic"
+#pragma GCC diagnostic ignored "-Wpmf-conversions"
+bool overrides(Behaviour& b, void (Behaviour::*callback)()) {
+    using Function = void (*)(Behaviour*);
+    static Behaviour plain;
+    return reinterpret_cast<Function>(b.*callback) != reinterpret_cast<Function>(plain.*callback);
+}
+#pragma GCC diagnostic pop
+#else
+bool overrides(Behaviour&, void (Behaviour::*)()) { return true; }
+#endif
+} // namespace
+
+unsigned Behaviour::frameCallbacks() {
+    if (!callbacksKnown_) {
+        callbacksKnown_ = true;
+        unsigned bits = 0;
+        if (overrides(*this, &Behaviour::fixedUpdate)) bits |= 1u << kFixedUpdate;
+        if (overrides(*this, &Behaviour::update)) bits |= 1u << kUpdate;
+        if (overrides(*this, &Behaviour::lateUpdate)) bits |= 1u << kLateUpdate;
+        callbacks_ = static_cast<unsigned char>(bits);
+    }
+    return callbacks_;
+}
+
 void Behaviour::visitFields(FieldVisitor& visitor) {
     visitor.property<bool>("enabled", [this] { return enabled_; }, [this](bool on) { setEnabled(on); });
 }

@@ -61,6 +61,10 @@ public:
 
 private:
     friend class World;
+    /// Bits (1 << FrameCallback) of the frame callbacks this behaviour's class overrides: the World
+    /// lists a behaviour only for those, as the others do nothing.
+    enum FrameCallback { kFixedUpdate, kUpdate, kLateUpdate, kFrameCallbackCount };
+    unsigned frameCallbacks();
     template <class T> static std::string invokeKey(void (T::*method)()) {
         std::string key(typeid(T).name());
         key.append(reinterpret_cast<const char*>(&method), sizeof(method));
@@ -73,6 +77,8 @@ private:
     bool enabled_ = true;
     bool started_ = false;
     bool startQueued_ = false;
+    bool callbacksKnown_ = false;
+    unsigned char callbacks_ = 0;
 };
 
 } // namespace engine

@@ -12,6 +12,13 @@ GameObject::~GameObject() {
     expireHandles();
 }
 
+void GameObject::setTag(std::string tag) {
+    if (tag == tag_) return;
+    world_.tagChanged(tag_);
+    tag_ = std::move(tag);
+    world_.tagChanged(tag_);
+}
+
 void GameObject::setActive(bool active) {
     if (activeSelf_ == active) return;
     activeSelf_ = active;

@@ -28,7 +28,7 @@ public:
     const std::string& name() const { return name_; }
     void setName(std::string name) { name_ = std::move(name); }
     const std::string& tag() const { return tag_; }
-    void setTag(std::string tag) { tag_ = std::move(tag); }
+    void setTag(std::string tag);
     bool compareTag(std::string_view tag) const { return tag_ == tag; }
     int layer() const { return layer_; }
     void setLayer(int layer) { layer_ = layer; }
@@ -116,6 +116,10 @@ private:
     bool dormant_ = false;
     bool pendingDestroy_ = false;
     bool removed_ = false; // destroyed; freed when the World next compacts its list
+    // Per frame callback (FixedUpdate, Update, LateUpdate): how many live behaviours of this object
+    // take it, and whether the World lists the object for it.
+    int liveCallbacks_[3] = {0, 0, 0};
+    bool listedFor_[3] = {false, false, false};
     Transform transform_{*this};
     std::vector<std::unique_ptr<Component>> components_;
 };

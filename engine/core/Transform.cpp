@@ -10,24 +10,52 @@
 namespace engine {
 
 glm::vec3 Transform::localEulerAngles() const { return glm::degrees(glm::eulerAngles(localRotation_)); }
-void Transform::setLocalEulerAngles(const glm::vec3& degrees) { localRotation_ = glm::quat(glm::radians(degrees)); }
+void Transform::setLocalEulerAngles(const glm::vec3& degrees) {
+    localRotation_ = glm::quat(glm::radians(degrees));
+    moved();
+}
+
+void Transform::markMoved() {
+    worldDirty_ = true;
+    inverseDirty_ = true;
+    rotationDirty_ = true;
+    for (Transform* c : children_) c->moved();
+}
 
 glm::mat4 Transform::localToWorldMatrix() const {
-    glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::toMat4(localRotation_) *
-                      glm::scale(glm::mat4(1.0f), localScale_);
-    return parent_ ? parent_->localToWorldMatrix() * local : local;
+    if (worldDirty_) {
+        glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::toMat4(localRotation_) *
+                          glm::scale(glm::mat4(1.0f), localScale_);
+        world_ = parent_ ? parent_->localToWorldMatrix() * local : local;
+        worldDirty_ = false;
+    }
+    return world_;
 }
-glm::mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+glm::mat4 Transform::worldToLocalMatrix() const {
+    if (inverseDirty_ || worldDirty_) {
+        worldInverse_ = glm::inverse(localToWorldMatrix());
+        inverseDirty_ = false;
+    }
+    return worldInverse_;
+}
 
 glm::vec3 Transform::position() const {
     return parent_ ? parent_->transformPoint(localPosition_) : localPosition_;
 }
 void Transform::setPosition(const glm::vec3& world) {
     localPosition_ = parent_ ? parent_->inverseTransformPoint(world) : world;
+    moved();
 }
-glm::quat Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
+glm::quat Transform::rotation() const {
+    if (rotationDirty_) {
+        worldRotation_ = parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+        rotationDirty_ = false;
+    }
+    return worldRotation_;
+}
 void Transform::setRotation(const glm::quat& world) {
     localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * world : world);
+    moved();
 }
 glm::vec3 Transform::eulerAngles() const { return glm::degrees(glm::eulerAngles(rotation())); }
 void Transform::setEulerAngles(const glm::vec3& degrees) { setRotation(glm::quat(glm::radians(degrees))); }
@@ -55,8 +83,10 @@ void Transform::rotate(const glm::vec3& eulerDegrees, bool world) {
     glm::quat q(glm::radians(eulerDegrees));
     if (world)
         setRotation(q * rotation());
-    else
+    else {
         localRotation_ = glm::normalize(localRotation_ * q);
+        moved();
+    }
 }
 void Transform::rotateAround(const glm::vec3& point, const glm::vec3& axis, float degrees) {
     glm::quat q = glm::angleAxis(glm::radians(degrees), glm::normalize(axis));
@@ -88,6 +118,7 @@ void Transform::setParent(Transform* newParent, bool worldPositionStays) {
         glm::vec3 parentScale = newParent ? newParent->lossyScale() : glm::vec3(1.0f);
         localScale_ = worldScale / glm::max(parentScale, glm::vec3(1e-6f));
     }
+    moved();
     owner_.world().parentChanged(owner_, oldParent);
 }
 
@@ -96,6 +127,7 @@ void Transform::detachFromParent() {
     auto& siblings = parent_->children_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     parent_ = nullptr;
+    moved();
 }
 
 Transform& Transform::root() {
@@ -139,6 +171,7 @@ void Transform::setSiblingIndex(size_t index) {
     auto& s = parent_->children_;
     s.erase(std::remove(s.begin(), s.end(), this), s.end());
     s.insert(s.begin() + static_cast<std::ptrdiff_t>(std::min(index, s.size())), this);
+    owner_.world().siblingOrderChanged();
 }
 void Transform::setAsLastSibling() { setSiblingIndex(~size_t{0}); }
 void Transform::setAsFirstSibling() { setSiblingIndex(0); }

@@ -21,11 +21,20 @@ public:
     GameObject& gameObject() const { return owner_; }
 
     const glm::vec3& localPosition() const { return localPosition_; }
-    void setLocalPosition(const glm::vec3& p) { localPosition_ = p; }
+    void setLocalPosition(const glm::vec3& p) {
+        localPosition_ = p;
+        moved();
+    }
     const glm::quat& localRotation() const { return localRotation_; }
-    void setLocalRotation(const glm::quat& q) { localRotation_ = glm::normalize(q); }
+    void setLocalRotation(const glm::quat& q) {
+        localRotation_ = glm::normalize(q);
+        moved();
+    }
     const glm::vec3& localScale() const { return localScale_; }
-    void setLocalScale(const glm::vec3& s) { localScale_ = s; }
+    void setLocalScale(const glm::vec3& s) {
+        localScale_ = s;
+        moved();
+    }
     /// Local rotation as Euler angles in degrees (x pitch, y yaw, z roll).
     glm::vec3 localEulerAngles() const;
     void setLocalEulerAngles(const glm::vec3& degrees);
@@ -78,6 +87,12 @@ private:
     friend class World;
     friend class GameObject;
     void detachFromParent();
+    /// The local pose or the parent changed: the world pose of this transform and of its whole
+    /// subtree is computed afresh when next asked for.
+    void moved() {
+        if (!worldDirty_ || !rotationDirty_) markMoved();
+    }
+    void markMoved();
 
     GameObject& owner_;
     Transform* parent_ = nullptr;
@@ -85,6 +100,14 @@ private:
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};
+    // The world pose, computed on demand. A stale flag implies the same flag is stale on every
+    // descendant, so marking a subtree stops at the first transform that is stale already.
+    mutable glm::mat4 world_{1.0f};
+    mutable glm::mat4 worldInverse_{1.0f};
+    mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable bool worldDirty_ = true;
+    mutable bool inverseDirty_ = true;
+    mutable bool rotationDirty_ = true;
 };
 
 } // namespace engine

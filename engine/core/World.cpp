@@ -29,6 +29,7 @@ World::~World() {
         if (!roots_[i]->removed_) destroyNow(*roots_[i]);
     compactObjects();
     objects_.clear();
+    for (auto& list : liveLists_) list.objects.clear();
     systems_.clear();
     ownedSystems_.clear(); // after the objects: their components unregister from systems as they go
     if (g_current == this) g_current = nullptr;
@@ -54,6 +55,7 @@ GameObject* World::makeObject(std::string name, Transform* parent, bool dormant)
         object->scene_ = activeScene_;
         object->activeInHierarchy_ = !object->dormant_;
     }
+    if (object->activeInHierarchy_) forgetTagQuery(object->tag_);
     return object;
 }
 
@@ -83,6 +85,7 @@ void World::refreshActivation(GameObject& object, bool parentActive) {
     const bool wasActive = object.activeInHierarchy_;
     object.activeInHierarchy_ = nowActive;
     if (nowActive != wasActive) {
+        forgetTagQuery(object.tag_);
         // Index loop: a callback may add components to this very object.
         for (size_t i = 0; i < object.components_.size(); ++i) {
             Component& c = *object.components_[i];
@@ -121,6 +124,7 @@ void World::setLive(Component& c, bool live) {
         live = live && b.enabled_;
         if (c.live_ == live) return;
         c.live_ = live;
+        behaviourLiveChanged(b, live);
         c.onLiveChanged(live);
         if (live) {
             b.onEnable();
@@ -164,6 +168,7 @@ void World::activeSelfChanged(GameObject& object) {
 }
 
 void World::parentChanged(GameObject& object, Transform* oldParent) {
+    forgetTagQueries(); // the hierarchy order changed
     if (!oldParent) removeFromRoots(object);
     Transform* parent = object.transform_.parent_;
     if (!parent) {
@@ -195,6 +200,7 @@ void World::destroy(GameObject* object, float delaySeconds) {
 
 void World::markPendingDestroy(GameObject& object) {
     object.pendingDestroy_ = true;
+    forgetTagQuery(object.tag_);
     for (auto* child : object.transform_.children_) markPendingDestroy(child->gameObject());
 }
 
@@ -237,6 +243,7 @@ void World::destroyNow(GameObject& object) {
     auto children = object.transform_.children_;
     for (auto it = children.rbegin(); it != children.rend(); ++it) destroyNow((*it)->gameObject());
     object.pendingDestroy_ = true;
+    forgetTagQuery(object.tag_);
     for (size_t i = object.components_.size(); i-- > 0;) {
         Component& c = *object.components_[i];
         setLive(c, false);
@@ -247,6 +254,7 @@ void World::destroyNow(GameObject& object) {
         if (c.awake_) c.onDestroy();
     }
     object.activeInHierarchy_ = false;
+    forgetTagQuery(object.tag_);
     forEachSystem([&](WorldSystem& s) { s.objectDestroyed(object); });
     // Children that a callback attached meanwhile go too.
     while (!object.transform_.children_.empty()) destroyNow(object.transform_.children_.back()->gameObject());
@@ -261,6 +269,7 @@ void World::destroyNow(GameObject& object) {
 
 void World::compactObjects() {
     if (removedCount_ == 0) return;
+    for (int k = 0; k < Behaviour::kFrameCallbackCount; ++k) pruneLiveObjects(k); // before the memory goes
     std::erase_if(roots_, [](const GameObject* o) { return o->removed_; });
     std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->removed_; });
     removedCount_ = 0;
@@ -301,19 +310,80 @@ void World::processDestroys() {
     compactObjects();
 }
 
-template <class F> void World::forEachLiveBehaviour(F&& call) {
-    // Objects created during the walk are appended and wait for the next pass; removal waits for step 8.
-    const size_t count = objects_.size();
-    for (size_t i = 0; i < count; ++i) {
-        GameObject& o = *objects_[i];
-        if (!o.activeInHierarchy_ || o.pendingDestroy_ || o.removed_) continue;
+void World::behaviourLiveChanged(Behaviour& behaviour, bool live) {
+    GameObject& object = *behaviour.owner_;
+    const unsigned callbacks = behaviour.frameCallbacks();
+    for (int k = 0; k < Behaviour::kFrameCallbackCount; ++k) {
+        if (!(callbacks & (1u << k))) continue;
+        LiveList& list = liveLists_[k];
+        if (!live) {
+            if (--object.liveCallbacks_[k] == 0) list.stale = true; // dropped at the next prune
+            continue;
+        }
+        if (object.liveCallbacks_[k]++ > 0 || object.listedFor_[k]) continue;
+        object.listedFor_[k] = true;
+        // Ids grow with creation, so the list stays in creation order; most newcomers go at the end.
+        auto& objects = list.objects;
+        auto at = objects.end();
+        if (!objects.empty() && objects.back()->id_ > object.id_)
+            at = std::lower_bound(objects.begin(), objects.end(), object.id_,
+                                  [](const GameObject* o, int id) { return o->id_ < id; });
+        const size_t index = static_cast<size_t>(at - objects.begin());
+        objects.insert(at, &object);
+        // Inserted before an object a walk is on or has passed: the walk moves along with it.
+        for (LiveWalk* w = walk_; w; w = w->outer)
+            if (w->callback == k && index < w->next) ++w->next;
+    }
+}
+
+// Drops listed objects that have no such behaviour left. During a walk (only a destroyImmediate from
+// a callback compacts then) it drops only destroyed objects, and keeps the walks' cursors between
+// the same objects.
+void World::pruneLiveObjects(int callback) {
+    auto& objects = liveLists_[callback].objects;
+    auto keep = [&](const GameObject* o) {
+        return o->liveCallbacks_[callback] > 0 || (walk_ && !o->removed_);
+    };
+    for (LiveWalk* w = walk_; w; w = w->outer)
+        if (w->callback == callback)
+            w->next = static_cast<size_t>(
+                std::count_if(objects.begin(), objects.begin() + static_cast<std::ptrdiff_t>(w->next), keep));
+    for (GameObject* o : objects)
+        if (!keep(o)) o->listedFor_[callback] = false;
+    std::erase_if(objects, [&](const GameObject* o) { return !o->listedFor_[callback]; });
+    if (!walk_) liveLists_[callback].stale = false;
+}
+
+template <class F> void World::forEachLiveBehaviour(int callback, F&& call) {
+    // Objects created during the walk wait for the next pass (their ids are above `lastId`); objects
+    // that go live during it are inserted in creation order, and are called if that is still ahead.
+    // Removal waits for step 8.
+    const int lastId = lastId_;
+    const unsigned bit = 1u << callback;
+    LiveList& list = liveLists_[callback];
+    LiveWalk walk{callback, 0, walk_};
+    walk_ = &walk;
+    struct Restore {
+        World& world;
+        LiveWalk& walk;
+        ~Restore() { world.walk_ = walk.outer; }
+    } restore{*this, walk};
+    while (walk.next < list.objects.size()) {
+        GameObject& o = *list.objects[walk.next++];
+        if (o.id_ > lastId) break;
+        if (o.liveCallbacks_[callback] == 0 || !o.activeInHierarchy_ || o.pendingDestroy_ || o.removed_)
+            continue;
         for (size_t k = 0; k < o.components_.size(); ++k) {
             Component& c = *o.components_[k];
             if (!c.isBehaviour_ || !c.live_ || c.pendingDestroy_) continue;
             auto& b = static_cast<Behaviour&>(c);
-            if (b.started_) call(b);
+            if (b.started_ && (b.callbacks_ & bit)) call(b);
             if (!o.activeInHierarchy_) break;
         }
+    }
+    if (!walk.outer && list.stale) {
+        walk_ = nullptr;
+        pruneLiveObjects(callback);
     }
 }
 
@@ -326,7 +396,7 @@ void World::runFixedSteps(float scaledDt) {
         Time::deltaTime_ = Time::kFixedDeltaTime;
         Time::fixedTime_ += step;
         runPendingStarts();
-        forEachLiveBehaviour([](Behaviour& b) { b.fixedUpdate(); });
+        forEachLiveBehaviour(Behaviour::kFixedUpdate, [](Behaviour& b) { b.fixedUpdate(); });
         forEachSystem([&](WorldSystem& s) { s.fixedStep(Time::kFixedDeltaTime); });
         scheduler_.runFixedStep();
         Time::inFixedStep_ = false;
@@ -349,10 +419,10 @@ void World::frame(float unscaledDt) {
     forEachSystem([&](WorldSystem& s) { s.beginFrame(dt); });                        // 1
     runFixedSteps(scaled);                                              // 2
     runPendingStarts();                                                 // 3
-    forEachLiveBehaviour([](Behaviour& b) { b.update(); });
+    forEachLiveBehaviour(Behaviour::kUpdate, [](Behaviour& b) { b.update(); });
     scheduler_.runFrameStep();                                          // 4
     forEachSystem([&](WorldSystem& s) { s.afterRoutines(scaled); });                  // 5
-    forEachLiveBehaviour([](Behaviour& b) { b.lateUpdate(); });        // 6
+    forEachLiveBehaviour(Behaviour::kLateUpdate, [](Behaviour& b) { b.lateUpdate(); }); // 6
     forEachSystem([&](WorldSystem& s) { s.render(); });                               // 7
     scheduler_.runEndOfFrame();
     processDestroys();                                                  // 8
@@ -422,14 +492,33 @@ GameObject* World::findWithTag(std::string_view tag) const {
 }
 
 std::vector<GameObject*> World::findAllWithTag(std::string_view tag) const {
-    std::vector<GameObject*> out;
-    forEachInHierarchy(
-        [&](GameObject& o) {
-            if (o.tag() == tag) out.push_back(&o);
-            return true;
-        },
-        false);
-    return out;
+    TagQuery* query = nullptr;
+    for (auto& q : tagQueries_)
+        if (q.tag == tag) query = &q;
+    if (!query) query = &tagQueries_.emplace_back(TagQuery{std::string(tag), {}, false});
+    if (!query->valid) {
+        query->found.clear();
+        forEachInHierarchy(
+            [&](GameObject& o) {
+                if (o.tag() == tag) query->found.push_back(&o);
+                return true;
+            },
+            false);
+        query->valid = true;
+    }
+    return query->found;
 }
+
+void World::forgetTagQuery(std::string_view tag) {
+    for (auto& q : tagQueries_)
+        if (q.valid && q.tag == tag) q.valid = false;
+}
+
+void World::forgetTagQueries() {
+    for (auto& q : tagQueries_) q.valid = false;
+}
+
+void World::tagChanged(std::string_view tag) { forgetTagQuery(tag); }
+void World::siblingOrderChanged() { forgetTagQueries(); }
 
 } // namespace engine

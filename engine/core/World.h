@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <typeindex>
 #include <vector>
@@ -65,6 +66,8 @@ public:
     /// First object named `name` in hierarchy order; a name containing '/' is a path from a root.
     GameObject* find(std::string_view nameOrPath, bool includeInactive = false) const;
     GameObject* findWithTag(std::string_view tag) const;
+    /// Every active object tagged `tag`, in hierarchy order. The answer is kept until something that
+    /// could change it happens, so asking every frame costs a copy of the list.
     std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
     /// Visits every non-dormant object in hierarchy order (depth first); return false to stop.
     void forEachInHierarchy(const std::function<bool(GameObject&)>& visit, bool includeInactive) const;
@@ -126,6 +129,10 @@ public:
     void activeSelfChanged(GameObject& object);
     void parentChanged(GameObject& object, Transform* oldParent);
     void enabledChanged(Behaviour& behaviour);
+    /// An object's tag became or stopped being `tag`.
+    void tagChanged(std::string_view tag);
+    /// Children were put in another order.
+    void siblingOrderChanged();
 
 private:
     GameObject* makeObject(std::string name, Transform* parent, bool dormant);
@@ -135,7 +142,11 @@ private:
     void queueStart(Behaviour& behaviour);
     void runPendingStarts();
     void runFixedSteps(float scaledDt);
-    template <class F> void forEachLiveBehaviour(F&& call);
+    template <class F> void forEachLiveBehaviour(int callback, F&& call);
+    void behaviourLiveChanged(Behaviour& behaviour, bool live);
+    void pruneLiveObjects(int callback);
+    void forgetTagQuery(std::string_view tag);
+    void forgetTagQueries();
     template <class F> void forEachSystem(F&& call);
     void processDestroys();
     void markPendingDestroy(GameObject& object);
@@ -146,6 +157,29 @@ private:
 
     std::vector<std::unique_ptr<GameObject>> objects_; // creation order: the update order
     std::vector<GameObject*> roots_;
+    // Per frame callback (FixedUpdate, Update, LateUpdate), the objects that have (or had, until the
+    // next prune) a live behaviour taking it, in creation order: the frame walks these instead of
+    // every object, most of which are switched off or carry only engine components.
+    struct LiveList {
+        std::vector<GameObject*> objects;
+        bool stale = false; // some listed object has no such behaviour left
+    };
+    LiveList liveLists_[3];
+    // A walk over one live list under way; insertions behind its cursor move the cursor along.
+    struct LiveWalk {
+        int callback;
+        size_t next; // index of the next object to visit
+        LiveWalk* outer;
+    };
+    LiveWalk* walk_ = nullptr;
+    // findAllWithTag's last answer per tag, kept until something that could change it happens
+    // (activation, a tag change, a destroy, a re-parenting or a sibling move).
+    struct TagQuery {
+        std::string tag;
+        std::vector<GameObject*> found;
+        bool valid = false;
+    };
+    mutable std::vector<TagQuery> tagQueries_;
     std::vector<Handle<Behaviour>> pendingStarts_;
     std::vector<Handle<GameObject>> pendingDestroys_;
     std::vector<Handle<Component>> pendingComponentDestroys_;

@@ -5,6 +5,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/packages/VirtualCameraRegistry.h"
 #include "engine/render/Camera.h"
 
 #include <algorithm>
@@ -24,10 +25,22 @@ void CameraBrain::onEnable() {
     blending_ = false;
 }
 
+namespace {
+// Live cameras still count until the end of the frame; one whose object (or an ancestor) is on its
+// way out does not.
+bool leaving(const VirtualCamera& cam) {
+    for (const Transform* t = &cam.transform(); t; t = t->parent())
+        if (t->gameObject().isPendingDestroy()) return true;
+    return false;
+}
+} // namespace
+
 VirtualCamera* CameraBrain::pickCamera() const {
+    const auto* registry = gameObject().world().findSystem<VirtualCameraRegistry>();
+    if (!registry) return nullptr;
     VirtualCamera* best = nullptr;
-    for (VirtualCamera* cam : gameObject().world().findObjectsOfType<VirtualCamera>()) {
-        if (!cam->isActiveAndEnabled()) continue;
+    for (VirtualCamera* cam : registry->cameras()) {
+        if (!cam->isActiveAndEnabled() || leaving(*cam)) continue;
         if (!best || cam->priority > best->priority ||
             (cam->priority == best->priority && cam->liveStamp() > best->liveStamp()))
             best = cam;

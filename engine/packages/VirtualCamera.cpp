@@ -3,6 +3,8 @@
 #include "engine/core/Fields.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/packages/VirtualCameraRegistry.h"
 
 #include <cmath>
 #include <glm/geometric.hpp>
@@ -60,6 +62,7 @@ void VirtualCamera::aimAt(const GameObject* target, const glm::vec3& position, g
 void VirtualCamera::lateUpdate() { updatePose(); }
 
 void VirtualCamera::onLiveChanged(bool live) {
+    gameObject().world().enrol<VirtualCameraRegistry>(*this, live);
     if (live) {
         liveStamp_ = ++nextLiveStamp;
         snapNext_ = true;

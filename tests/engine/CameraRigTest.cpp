@@ -85,6 +85,31 @@ TEST_F(CameraRig, BrainShowsTheHighestPriorityLiveCameraAndLatestOnTies) {
     expectNear(cameraPosition(), {3, 3, 3}, "no live camera: the camera stays put");
 }
 
+TEST_F(CameraRig, CameraOnItsWayOutIsNoLongerShown) {
+    brain->defaultBlend = 0.0f;
+    VirtualCamera* low = placedCamera("Low", 10, {10, 0, 0});
+    GameObject* rig = world.createObject("Rig");
+    GameObject* holder = world.createObject("Holder", &rig->transform());
+    auto* high = holder->addComponent<VirtualCamera>();
+    high->priority = 20;
+    frames(1);
+    ASSERT_EQ(brain->activeCamera(), high);
+
+    // Shown this frame still unless it is known to go: a parent destroyed takes the camera with it.
+    world.destroy(rig);
+    world.frame(kFrame);
+    EXPECT_EQ(brain->activeCamera(), low) << "the frame its parent was destroyed in";
+    frames(1);
+    EXPECT_EQ(brain->activeCamera(), low);
+
+    low->gameObject().setActive(false);
+    frames(1);
+    EXPECT_EQ(brain->activeCamera(), nullptr) << "no live camera left";
+    low->gameObject().setActive(true);
+    frames(1);
+    EXPECT_EQ(brain->activeCamera(), low);
+}
+
 TEST_F(CameraRig, BlendEasesToTheNewCameraOverTheBlendTime) {
     ASSERT_FLOAT_EQ(brain->defaultBlend, 0.5f);
     placedCamera("Start", 10, {0, 0, 0});

@@ -3,8 +3,10 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace engine;
@@ -158,6 +160,171 @@ TEST_F(WorldTest, ReparentingKeepsWorldPose) {
     glm::vec3 fb = b->transform().forward();
     EXPECT_NEAR(fb.x, 1, 1e-4);
     EXPECT_NEAR(fb.z, 0, 1e-4);
+}
+
+// Runs `action` in its Update, after recording it.
+class Actor : public Recorder {
+public:
+    std::function<void()> action;
+    void update() override {
+        Recorder::update();
+        if (action) std::exchange(action, nullptr)();
+    }
+};
+
+// Replaces only some of the frame callbacks, directly or through its base.
+class OnlyLate : public Behaviour {
+public:
+    void lateUpdate() override { g_calls.push_back(gameObject().name() + ":LateUpdate"); }
+};
+class FromBase : public OnlyLate {};
+class OnlyFixed : public Behaviour {
+public:
+    void fixedUpdate() override { g_calls.push_back(gameObject().name() + ":FixedUpdate"); }
+};
+
+TEST_F(WorldTest, CallbacksRunInCreationOrderWhateverOrderTheObjectsWentLiveIn) {
+    GameObject* a = world.createObject("A");
+    GameObject* b = world.createObject("B");
+    GameObject* c = world.createObject("C");
+    b->setActive(false);
+    for (GameObject* o : {a, b, c}) o->addComponent<Recorder>();
+    auto* late = a->addComponent<Recorder>();
+    late->setEnabled(false);
+    world.frame(0.01f);
+    take();
+    c->setActive(false);
+    c->setActive(true);
+    b->setActive(true);
+    late->setEnabled(true);
+    take();
+    world.frame(0.01f);
+    EXPECT_EQ(take(), (Calls{"B:Start", "A:Start", "A:FixedUpdate", "A:FixedUpdate", "B:FixedUpdate",
+                             "C:FixedUpdate", "A:Update", "A:Update", "B:Update", "C:Update", "A:LateUpdate",
+                             "A:LateUpdate", "B:LateUpdate", "C:LateUpdate"}));
+}
+
+TEST_F(WorldTest, ClassesGetEveryCallbackTheyReplaceAndNoOther) {
+    world.createObject("L")->addComponent<OnlyLate>();
+    world.createObject("D")->addComponent<FromBase>();
+    world.createObject("F")->addComponent<OnlyFixed>();
+    world.createObject("R")->addComponent<Actor>();
+    world.frame(0.0f);
+    take();
+    world.frame(0.02f);
+    EXPECT_EQ(take(), (Calls{"F:FixedUpdate", "R:FixedUpdate", "R:Update", "L:LateUpdate", "D:LateUpdate",
+                             "R:LateUpdate"}));
+}
+
+// What the objects after it see of changes one object's Update makes: the walk goes on in creation
+// order over what is live at each step, and an object that starts living now joins only if it comes
+// later. E, A and L are created in that order; A makes the change.
+TEST_F(WorldTest, ChangesMadeDuringUpdateReachOnlyTheObjectsStillAhead) {
+    struct Case {
+        const char* what;
+        char offBefore; // 'E' or 'L': switched off a frame before, so it is off the frame's lists
+        std::function<void(GameObject& early, GameObject& late)> change;
+        Calls expected;
+    };
+    const std::vector<Case> cases = {
+        {"an earlier object switched on waits for the next pass", 'E',
+         [](GameObject& early, GameObject&) { early.setActive(true); },
+         {"A:Update", "E:OnEnable", "L:Update", "E:LateUpdate", "A:LateUpdate", "L:LateUpdate"}},
+        {"a later object switched on runs in this pass", 'L',
+         [](GameObject&, GameObject& late) { late.setActive(true); },
+         {"E:Update", "A:Update", "L:OnEnable", "L:Update", "E:LateUpdate", "A:LateUpdate", "L:LateUpdate"}},
+        {"a later object switched off and on again runs in this pass", ' ',
+         [](GameObject&, GameObject& late) {
+             late.setActive(false);
+             late.setActive(true);
+         },
+         {"E:Update", "A:Update", "L:OnDisable", "L:OnEnable", "L:Update", "E:LateUpdate", "A:LateUpdate",
+          "L:LateUpdate"}},
+        {"a later object switched off is skipped", ' ',
+         [](GameObject&, GameObject& late) { late.setActive(false); },
+         {"E:Update", "A:Update", "L:OnDisable", "E:LateUpdate", "A:LateUpdate"}},
+        {"a later object destroyed is skipped", ' ',
+         [](GameObject&, GameObject& late) { late.world().destroy(&late); },
+         {"E:Update", "A:Update", "E:LateUpdate", "A:LateUpdate", "L:OnDisable", "L:OnDestroy"}},
+        {"a new object waits for its Start", ' ',
+         [](GameObject& early, GameObject&) { early.world().createObject("N")->addComponent<Recorder>(); },
+         {"E:Update", "A:Update", "N:Awake", "N:OnEnable", "L:Update", "E:LateUpdate", "A:LateUpdate",
+          "L:LateUpdate"}},
+    };
+    constexpr float kDt = 0.005f; // no fixed step in these few frames
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        World w;
+        GameObject* early = w.createObject("E");
+        early->addComponent<Recorder>();
+        auto* actor = w.createObject("A")->addComponent<Actor>();
+        GameObject* late = w.createObject("L");
+        late->addComponent<Recorder>();
+        w.frame(kDt);
+        if (c.offBefore == 'E') early->setActive(false);
+        if (c.offBefore == 'L') late->setActive(false);
+        w.frame(kDt);
+        take();
+        actor->action = [&] { c.change(*early, *late); };
+        w.frame(kDt);
+        EXPECT_EQ(take(), c.expected);
+    }
+}
+
+TEST_F(WorldTest, TagSearchesFollowEveryChangeThatCouldMoveTheirAnswer) {
+    // Canvas/{P1/{T1, Q/T2}, P2/T3}, and a dormant D/T4.
+    GameObject* canvas = world.createObject("Canvas");
+    GameObject* p1 = world.createObject("P1", &canvas->transform());
+    GameObject* t1 = world.createObject("T1", &p1->transform());
+    GameObject* q = world.createObject("Q", &p1->transform());
+    GameObject* t2 = world.createObject("T2", &q->transform());
+    GameObject* p2 = world.createObject("P2", &canvas->transform());
+    GameObject* t3 = world.createObject("T3", &p2->transform());
+    GameObject* d = world.createDormantObject("D");
+    GameObject* t4 = world.createDormantObject("T4", &d->transform());
+    for (GameObject* t : {t1, t2, t3, t4}) t->setTag("Toy");
+
+    auto names = [&] {
+        std::string out;
+        for (GameObject* o : world.findAllWithTag("Toy")) out += o->name() + " ";
+        return out;
+    };
+    auto walked = [&] {
+        std::string out;
+        world.forEachInHierarchy(
+            [&](GameObject& o) {
+                if (o.compareTag("Toy")) out += o.name() + " ";
+                return true;
+            },
+            false);
+        return out;
+    };
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"a parent switched off", [&] { p1->setActive(false); }},
+        {"and on again", [&] { p1->setActive(true); }},
+        {"a tag taken away", [&] { t3->setTag("Untagged"); }},
+        {"and given back", [&] { t3->setTag("Toy"); }},
+        {"moved under another parent", [&] { t2->transform().setParent(&p2->transform()); }},
+        {"moved among its siblings", [&] { t2->transform().setAsFirstSibling(); }},
+        {"a dormant subtree woken", [&] { world.wake(*d); }},
+        {"a parent on its way out", [&] { world.destroy(p2); }},
+        {"the end of the frame", [&] { world.frame(0.01f); }},
+        {"a new object tagged", [&] { world.createObject("T5", &canvas->transform())->setTag("Toy"); }},
+        {"one destroyed at once", [&] { world.destroyImmediate(t1); }},
+        {"a new object under a parent on its way out",
+         [&] {
+             world.destroy(q);
+             world.createObject("T6", &q->transform())->setTag("Toy");
+         }},
+    };
+    EXPECT_EQ(names(), "T1 T2 T3 ");
+    for (const auto& [what, change] : changes) {
+        SCOPED_TRACE(what);
+        names(); // the answer before the change is the one that must not stick
+        change();
+        EXPECT_EQ(names(), walked());
+    }
+    EXPECT_EQ(names(), "T5 T4 ");
 }
 
 } // namespace
