@@ -2,6 +2,7 @@
 
 #include "app/App.h"
 #include "engine/core/Log.h"
+#include "engine/ui/UiSystem.h"
 
 #include <csignal>
 
@@ -15,6 +16,8 @@ extern "C" void onStopSignal(int) { g_stop = 1; }
 } // namespace
 
 int runHeadless(GameLoop& loop, const Options& options) {
+    // Nothing shows the HUD here: it is laid out when something asks (a press, a hit test), not drawn.
+    loop.world().system<engine::UiSystem>().setDrawEveryFrame(false);
     if (!options.scenario.empty()) return runScenario(loop, options);
     if (!loadStartScene(options)) return 1;
 

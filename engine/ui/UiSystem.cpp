@@ -350,7 +350,7 @@ const UiDrawList& UiSystem::currentDrawList() {
 }
 
 void UiSystem::render() {
-    currentDrawList();
+    if (drawEveryFrame_) currentDrawList();
 }
 
 void UiSystem::ensureLayout() {

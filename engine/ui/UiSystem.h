@@ -53,6 +53,9 @@ class UiSystem : public WorldSystem {
     const UiDrawList& currentDrawList();
     /// The last list built.
     const UiDrawList& drawList() const { return drawList_; }
+    /// Off: render() at step 7 builds no list (a headless run has nobody to draw it; a renderer still
+    /// gets one on demand through currentDrawList()). On by default.
+    void setDrawEveryFrame(bool on) { drawEveryFrame_ = on; }
 
     /// The topmost raycast target under `screenPoint`, or nullptr. Uses the layout of this frame (made
     /// on demand); after changing the tree within one frame, call layout() first.
@@ -155,6 +158,7 @@ class UiSystem : public WorldSystem {
     std::map<int, Pointer> pointers_;
     Handle<Component> focused_;
     std::unordered_map<std::string, uint64_t> shortcutFrames_; // name → frame it was last used
+    bool drawEveryFrame_ = true;
     std::vector<int64_t> touchFingers_; // index = pointer id of the touch; kFreeSlot when unused
 };
 
