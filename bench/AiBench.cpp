@@ -10,6 +10,7 @@
 #include "engine/navigation/NavigationSystem.h"
 #include "engine/scene/EngineComponents.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/ui/UiSystem.h"
 #include "game/Enemies/EnemyCollectiveController.h"
 #include "game/Enemies/GrimanceMovement.h"
 #include "game/Enemies/HumansAttack.h"
@@ -50,6 +51,8 @@ Run level(engine::World& world, int extraBabies, int warmup, int frames, float d
     AppController::SelectedEnvironment = 0;
     AppController::SelectedLevelId = kFarmLevel;
     PlayerSelManager::SelectedPlayerNum = 0;
+    // As in a headless run: the HUD is laid out when asked, not drawn (the UI has its own bench).
+    world.system<engine::UiSystem>().setDrawEveryFrame(false);
     if (!scenes.loadSceneNow(kGameplayScene)) throw std::runtime_error("the gameplay scene did not load");
     step(world, 120); // the spawn delay, the player, the level's own extra babies
     GameManager* gm = GameManager::Instance.get();
