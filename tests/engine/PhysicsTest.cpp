@@ -173,6 +173,65 @@ TEST_F(PhysicsTest, TriggerEntersAndExitsOnceEachWhenABodyPassesThrough) {
     EXPECT_GT(ball->transform().position().x, 5.0f);
 }
 
+// Where along its path a moving body entered and left triggers.
+class CrossingLog : public Behaviour {
+public:
+    std::vector<std::pair<std::string, float>> events;
+    void onTriggerEnter(Collider&) override { events.emplace_back("enter", transform().position().x); }
+    void onTriggerExit(Collider&) override { events.emplace_back("exit", transform().position().x); }
+};
+
+TEST_F(PhysicsTest, TriggerOverlapsOfCapsulesBeginAndEndWhereTheSurfacesMeet) {
+    // A static trigger at the origin; a weightless body crossing it along x at 5 m/s (0.1 m a step).
+    // `touchX` is where the body's surface first meets the trigger's, by the shapes' sizes.
+    struct Case {
+        const char* name;
+        std::function<void(GameObject&)> trigger, body;
+        bool bodyShapeOnChild; // the characters' shape sits on a child, offset: a compound in Bullet
+        float touchX;
+    };
+    auto box = [](glm::vec3 size) { return [size](GameObject& o) { o.addComponent<BoxCollider>()->size = size; }; };
+    auto capsule = [](float r, float h, int axis) {
+        return [=](GameObject& o) {
+            auto* c = o.addComponent<CapsuleCollider>();
+            c->radius = r;
+            c->height = h;
+            c->direction = axis;
+        };
+    };
+    const Case cases[] = {
+        {"capsule body through a box", box({2, 2, 2}), capsule(0.5f, 2.0f, 1), false, -1.5f},
+        {"box body through a capsule", capsule(1.0f, 4.0f, 2), box({1, 1, 1}), false, -1.5f},
+        {"offset capsule wholly inside a big box for a while", box({6, 6, 6}), capsule(0.5f, 2.0f, 2), true, -3.5f},
+        {"capsule through a capsule", capsule(0.5f, 3.0f, 1), capsule(0.5f, 2.0f, 1), false, -1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World w;
+        GameObject* gate = w.createObject("Gate");
+        c.trigger(*gate);
+        gate->getComponent<Collider>()->isTrigger = true;
+        GameObject* mover = w.createObject("Mover");
+        mover->transform().setPosition({-6, 0, 0});
+        auto* rb = mover->addComponent<Rigidbody>();
+        rb->setUseGravity(false);
+        c.body(c.bodyShapeOnChild ? *w.createObject("Shape", &mover->transform()) : *mover);
+        if (c.bodyShapeOnChild) mover->transform().find("Shape")->setLocalPosition({0, 0.2f, 0});
+        auto* log = mover->addComponent<CrossingLog>();
+        rb->setVelocity({5, 0, 0});
+        for (int i = 0; i < 120; ++i) w.frame(kStep);
+        ASSERT_EQ(log->events.size(), 2u) << "one enter and one exit, nothing in between";
+        EXPECT_EQ(log->events[0].first, "enter");
+        EXPECT_EQ(log->events[1].first, "exit");
+        // Events follow the step that found the change (0.1 m on), and a touch ends once the surfaces
+        // are apart by Bullet's contact distance, about a step later again.
+        EXPECT_GE(log->events[0].second, c.touchX);
+        EXPECT_LE(log->events[0].second, c.touchX + 0.25f);
+        EXPECT_GE(log->events[1].second, -c.touchX);
+        EXPECT_LE(log->events[1].second, -c.touchX + 0.25f);
+    }
+}
+
 TEST_F(PhysicsTest, AColliderThatIsNotLiveWhenTheOverlapBeginsRaisesNothing) {
     struct Case {
         const char* what;

@@ -1,0 +1,86 @@
+#include "engine/physics/TriggerOverlapAlgorithm.h"
+
+#include <BulletCollision/BroadphaseCollision/btDispatcher.h>
+#include <BulletCollision/CollisionDispatch/btCollisionObject.h>
+#include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
+#include <BulletCollision/CollisionDispatch/btManifoldResult.h>
+#include <BulletCollision/CollisionShapes/btConvexShape.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
+#include <BulletCollision/NarrowPhaseCollision/btPersistentManifold.h>
+
+#include <new>
+
+namespace engine::detail {
+
+namespace {
+
+bool isTrigger(const btCollisionObjectWrapper* w) {
+    return (w->getCollisionObject()->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) != 0;
+}
+
+bool closedForm(int shapeType) {
+    return shapeType == BOX_SHAPE_PROXYTYPE || shapeType == SPHERE_SHAPE_PROXYTYPE;
+}
+
+} // namespace
+
+TriggerOverlapAlgorithm::TriggerOverlapAlgorithm(const btCollisionAlgorithmConstructionInfo& info,
+                                                 const btCollisionObjectWrapper* a,
+                                                 const btCollisionObjectWrapper* b)
+    : btActivatingCollisionAlgorithm(info, a, b) {
+    manifold_ = m_dispatcher->getNewManifold(a->getCollisionObject(), b->getCollisionObject());
+}
+
+TriggerOverlapAlgorithm::~TriggerOverlapAlgorithm() {
+    if (manifold_) m_dispatcher->releaseManifold(manifold_);
+}
+
+bool TriggerOverlapAlgorithm::suits(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b) {
+    const btCollisionShape* sa = a->getCollisionShape();
+    const btCollisionShape* sb = b->getCollisionShape();
+    if (!sa->isConvex() || !sb->isConvex()) return false;
+    if (!isTrigger(a) && !isTrigger(b)) return false;
+    return !(closedForm(sa->getShapeType()) && closedForm(sb->getShapeType()));
+}
+
+void TriggerOverlapAlgorithm::processCollision(const btCollisionObjectWrapper* a,
+                                               const btCollisionObjectWrapper* b, const btDispatcherInfo&,
+                                               btManifoldResult* result) {
+    result->setPersistentManifold(manifold_);
+    manifold_->clearManifold(); // one fresh point a step, or none
+
+    const auto* shapeA = static_cast<const btConvexShape*>(a->getCollisionShape());
+    const auto* shapeB = static_cast<const btConvexShape*>(b->getCollisionShape());
+    const btTransform& poseA = a->getWorldTransform();
+    const btTransform& poseB = b->getWorldTransform();
+    // Without margins GJK sees each shape's core (a capsule's segment, a sphere's centre, a box shrunk by
+    // its margin); the real surfaces are the margins further out.
+    btGjkEpaSolver2::sResults gjk;
+    const btVector3 guess = poseB.getOrigin() - poseA.getOrigin();
+    const btScalar margins = shapeA->getMargin() + shapeB->getMargin();
+    btScalar gap = -margins; // cores overlapping (or GJK undecided): treat as well inside
+    btVector3 normalOnB(0, 1, 0);
+    btVector3 pointOnB = poseB.getOrigin();
+    if (btGjkEpaSolver2::Distance(shapeA, poseA, shapeB, poseB, guess, gjk)) {
+        gap = gjk.distance - margins;
+        const btVector3 between = gjk.witnesses[0] - gjk.witnesses[1];
+        if (between.length2() > SIMD_EPSILON) normalOnB = between.normalized();
+        pointOnB = gjk.witnesses[1] + normalOnB * shapeB->getMargin();
+    }
+    if (gap > manifold_->getContactBreakingThreshold()) return;
+    result->addContactPoint(normalOnB, pointOnB, gap);
+}
+
+void TriggerOverlapAlgorithm::getAllContactManifolds(btManifoldArray& manifolds) {
+    if (manifold_) manifolds.push_back(manifold_);
+}
+
+btCollisionAlgorithm*
+TriggerOverlapAlgorithm::CreateFunc::CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& info,
+                                                              const btCollisionObjectWrapper* a,
+                                                              const btCollisionObjectWrapper* b) {
+    void* memory = info.m_dispatcher1->allocateCollisionAlgorithm(sizeof(TriggerOverlapAlgorithm));
+    return new (memory) TriggerOverlapAlgorithm(info, a, b);
+}
+
+} // namespace engine::detail
