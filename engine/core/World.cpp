@@ -169,6 +169,7 @@ void World::activeSelfChanged(GameObject& object) {
 
 void World::parentChanged(GameObject& object, Transform* oldParent) {
     forgetTagQueries(); // the hierarchy order changed
+    ++hierarchyVersion_;
     if (!oldParent) removeFromRoots(object);
     Transform* parent = object.transform_.parent_;
     if (!parent) {

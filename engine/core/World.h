@@ -4,6 +4,7 @@
 #include "engine/core/RoutineScheduler.h"
 #include "engine/core/WorldSystem.h"
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -62,6 +63,9 @@ public:
     /// Root objects in hierarchy order.
     const std::vector<GameObject*>& roots() const { return roots_; }
     size_t objectCount() const { return objects_.size(); }
+    /// Goes up by one whenever an object is re-parented, so systems can keep what they derived from
+    /// the tree until it changes.
+    uint64_t hierarchyVersion() const { return hierarchyVersion_; }
 
     /// First object named `name` in hierarchy order; a name containing '/' is a path from a root.
     GameObject* find(std::string_view nameOrPath, bool includeInactive = false) const;
@@ -180,6 +184,7 @@ private:
         bool valid = false;
     };
     mutable std::vector<TagQuery> tagQueries_;
+    uint64_t hierarchyVersion_ = 0;
     std::vector<Handle<Behaviour>> pendingStarts_;
     std::vector<Handle<GameObject>> pendingDestroys_;
     std::vector<Handle<Component>> pendingComponentDestroys_;

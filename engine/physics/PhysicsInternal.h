@@ -195,6 +195,7 @@ struct PhysicsWorld::Impl {
     std::vector<detail::QueuedExit> queuedExits;
     std::vector<detail::TouchPoint> touchScratch;
     uint64_t nextId = 1;
+    uint64_t ownersCheckedAt = ~0ull; // the world's hierarchy version when owners were last looked up
     bool structureDirty = true;
     bool readdAll = false;
 };

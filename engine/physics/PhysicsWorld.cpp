@@ -405,10 +405,14 @@ void PhysicsWorld::Impl::sync() {
         if (b->rb->isPendingDestroy()) leaving.push_back(b.get());
     for (BodySlot* b : leaving) dropBody(*b);
 
+    // Which body a collider belongs to changes only with the structure (bodies come and go through
+    // addBody and dropBody) or the tree; finding it walks the parents, so it is kept until then.
+    const bool ownersMayChange = structureDirty || readdAll || world.hierarchyVersion() != ownersCheckedAt;
+    ownersCheckedAt = world.hierarchyVersion();
     for (auto& [id, slot] : colliders) {
         ColliderSlot& cs = *slot;
         Collider& c = *cs.collider;
-        BodySlot* owner = ownerOf(c);
+        BodySlot* owner = ownersMayChange || !cs.placed ? ownerOf(c) : cs.body;
         const ShapeKey key = keyOf(c, c.transform().lossyScale());
         const int layer = checkedLayer(c.gameObject());
         if (readdAll || !cs.placed || owner != cs.body || key != cs.key || c.isTrigger != cs.trigger || layer != cs.layer) {
