@@ -32,6 +32,8 @@ void InputState::reset() {
     keys_ = {};
     scriptedKeys_.clear();
     keyFrames_ = {};
+    liveKeys_.clear();
+    keyLive_ = {};
     mouse_ = {};
     mouseFrames_ = {};
     mousePosition_ = glm::vec2(0.0f);
@@ -51,6 +53,13 @@ void InputState::reset() {
 void InputState::keyEvent(int scancode, bool down) {
     if (scancode <= 0 || scancode >= kKeyCount) return;
     keys_[static_cast<size_t>(scancode)].set(down);
+    markKeyLive(scancode);
+}
+
+void InputState::markKeyLive(int scancode) {
+    if (keyLive_[static_cast<size_t>(scancode)]) return;
+    keyLive_[static_cast<size_t>(scancode)] = true;
+    liveKeys_.push_back(scancode);
 }
 
 void InputState::mouseMoved(glm::vec2 position, glm::vec2 delta, std::optional<unsigned> heldMask) {
@@ -141,9 +150,11 @@ void InputState::setScriptedButton(int button, bool down) {
 void InputState::setScriptedKey(int scancode, bool down) {
     if (scancode <= 0 || scancode >= kKeyCount) return;
     scriptedKeys_[scancode].set(down);
+    markKeyLive(scancode);
 }
 
 void InputState::clearScripted() {
+    for (const auto& [code, key] : scriptedKeys_) markKeyLive(code); // back to the device's state
     scriptedKeys_.clear();
     for (auto& a : axes_) a.scripted.reset();
     for (auto& b : buttons_) b.scripted.reset();
@@ -186,7 +197,7 @@ void InputState::tick(float dt) {
     bool anyHeld = false;
     bool anyDown = false;
 
-    for (int k = 1; k < kKeyCount; ++k) {
+    for (int k : liveKeys_) {
         const Digital& d = effectiveKey(k);
         auto& frame = keyFrames_[static_cast<size_t>(k)];
         frame = advance(frame, d.held, d.pressed);
@@ -292,8 +303,15 @@ void InputState::tick(float dt) {
     }
     std::erase_if(fingers_, [](const Finger& f) { return f.gone; });
 
-    for (auto& k : keys_) k.clearEdges();
+    for (int k : liveKeys_) keys_[static_cast<size_t>(k)].clearEdges();
     for (auto& [code, k] : scriptedKeys_) k.clearEdges();
+    std::erase_if(liveKeys_, [this](int k) {
+        const Edge& frame = keyFrames_[static_cast<size_t>(k)];
+        const bool idle = !effectiveKey(k).held && !keys_[static_cast<size_t>(k)].held && !frame.held && !frame.down &&
+                          !frame.up;
+        if (idle) keyLive_[static_cast<size_t>(k)] = false;
+        return idle;
+    });
     for (auto& m : mouse_) m.clearEdges();
     for (auto& [id, pad] : pads_)
         for (auto& b : pad.buttons) b.clearEdges();

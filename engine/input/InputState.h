@@ -136,12 +136,18 @@ private:
 
     static Edge advance(const Edge& previous, bool held, bool pressed);
     const Digital& effectiveKey(int scancode) const;
+    /// Counts the key in the next ticks until it and its frame are idle again.
+    void markKeyLive(int scancode);
     glm::vec2 padStick(const Pad& pad, int axis) const;
     Finger* finger(int64_t key);
 
     std::array<Digital, kKeyCount> keys_{};
     std::map<int, Digital> scriptedKeys_;
     std::array<Edge, kKeyCount> keyFrames_{};
+    // The keys that are held or changed lately; every other key and its frame are idle, so a frame
+    // looks at these few instead of every scancode.
+    std::vector<int> liveKeys_;
+    std::array<bool, kKeyCount> keyLive_{};
     std::array<Digital, kMouseButtonCount> mouse_{};
     std::array<Edge, kMouseButtonCount> mouseFrames_{};
     glm::vec2 mousePosition_{0.0f};

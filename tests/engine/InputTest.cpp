@@ -250,6 +250,29 @@ TEST_F(InputTest, KeysAreBoundByScancodeNotByLetter) {
     EXPECT_FALSE(Input::getKey("z"));
 }
 
+TEST_F(InputTest, KeyEdgesLastOneFrameWhetherTappedOrHeldLong) {
+    // A tap between two frames: down and up together for one frame, then idle.
+    send(keyEvent(SDL_SCANCODE_F, true));
+    send(keyEvent(SDL_SCANCODE_F, false));
+    frames();
+    EXPECT_EDGES(key("f"), false, true, true, "tapped");
+    frames();
+    EXPECT_EDGES(key("f"), false, false, false, "after the tap");
+
+    // Held over many frames, then let go.
+    send(keyEvent(SDL_SCANCODE_F, true));
+    frames();
+    EXPECT_EDGES(key("f"), true, true, false, "pressed");
+    for (int i = 0; i < 5; ++i) frames();
+    EXPECT_EDGES(key("f"), true, false, false, "held");
+    send(keyEvent(SDL_SCANCODE_F, false));
+    frames();
+    EXPECT_EDGES(key("f"), false, false, true, "released");
+    frames();
+    EXPECT_EDGES(key("f"), false, false, false, "idle");
+    EXPECT_FALSE(Input::anyKey());
+}
+
 TEST_F(InputTest, KeyRepeatsAndFocusLoss) {
     send(keyEvent(SDL_SCANCODE_SPACE, true));
     frames();
