@@ -10,8 +10,7 @@ namespace engine::detail {
 
 class TriggerDispatcher : public btCollisionDispatcher {
   public:
-    explicit TriggerDispatcher(btCollisionConfiguration* configuration)
-        : btCollisionDispatcher(configuration) {}
+    explicit TriggerDispatcher(btCollisionConfiguration* configuration) : btCollisionDispatcher(configuration) {}
 
     btCollisionAlgorithm* findAlgorithm(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b,
                                         btPersistentManifold* sharedManifold,

@@ -18,15 +18,12 @@ bool isTrigger(const btCollisionObjectWrapper* w) {
     return (w->getCollisionObject()->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) != 0;
 }
 
-bool closedForm(int shapeType) {
-    return shapeType == BOX_SHAPE_PROXYTYPE || shapeType == SPHERE_SHAPE_PROXYTYPE;
-}
+bool closedForm(int shapeType) { return shapeType == BOX_SHAPE_PROXYTYPE || shapeType == SPHERE_SHAPE_PROXYTYPE; }
 
 } // namespace
 
 TriggerOverlapAlgorithm::TriggerOverlapAlgorithm(const btCollisionAlgorithmConstructionInfo& info,
-                                                 const btCollisionObjectWrapper* a,
-                                                 const btCollisionObjectWrapper* b)
+                                                 const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b)
     : btActivatingCollisionAlgorithm(info, a, b) {
     manifold_ = m_dispatcher->getNewManifold(a->getCollisionObject(), b->getCollisionObject());
 }
@@ -43,9 +40,8 @@ bool TriggerOverlapAlgorithm::suits(const btCollisionObjectWrapper* a, const btC
     return !(closedForm(sa->getShapeType()) && closedForm(sb->getShapeType()));
 }
 
-void TriggerOverlapAlgorithm::processCollision(const btCollisionObjectWrapper* a,
-                                               const btCollisionObjectWrapper* b, const btDispatcherInfo&,
-                                               btManifoldResult* result) {
+void TriggerOverlapAlgorithm::processCollision(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b,
+                                               const btDispatcherInfo&, btManifoldResult* result) {
     result->setPersistentManifold(manifold_);
     manifold_->clearManifold(); // one fresh point a step, or none
 
@@ -75,10 +71,8 @@ void TriggerOverlapAlgorithm::getAllContactManifolds(btManifoldArray& manifolds)
     if (manifold_) manifolds.push_back(manifold_);
 }
 
-btCollisionAlgorithm*
-TriggerOverlapAlgorithm::CreateFunc::CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& info,
-                                                              const btCollisionObjectWrapper* a,
-                                                              const btCollisionObjectWrapper* b) {
+btCollisionAlgorithm* TriggerOverlapAlgorithm::CreateFunc::CreateCollisionAlgorithm(
+    btCollisionAlgorithmConstructionInfo& info, const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b) {
     void* memory = info.m_dispatcher1->allocateCollisionAlgorithm(sizeof(TriggerOverlapAlgorithm));
     return new (memory) TriggerOverlapAlgorithm(info, a, b);
 }

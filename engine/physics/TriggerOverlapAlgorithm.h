@@ -14,8 +14,8 @@ namespace engine::detail {
 
 class TriggerOverlapAlgorithm : public btActivatingCollisionAlgorithm {
   public:
-    TriggerOverlapAlgorithm(const btCollisionAlgorithmConstructionInfo& info,
-                            const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b);
+    TriggerOverlapAlgorithm(const btCollisionAlgorithmConstructionInfo& info, const btCollisionObjectWrapper* a,
+                            const btCollisionObjectWrapper* b);
     ~TriggerOverlapAlgorithm() override;
 
     /// Leaves one manifold point while the shapes are within the contact-breaking distance, none otherwise.
