@@ -19,6 +19,7 @@ void Transform::markMoved() {
     worldDirty_ = true;
     inverseDirty_ = true;
     rotationDirty_ = true;
+    scaleDirty_ = true;
     for (Transform* c : children_) c->moved();
 }
 
@@ -59,7 +60,13 @@ void Transform::setRotation(const glm::quat& world) {
 }
 glm::vec3 Transform::eulerAngles() const { return glm::degrees(glm::eulerAngles(rotation())); }
 void Transform::setEulerAngles(const glm::vec3& degrees) { setRotation(glm::quat(glm::radians(degrees))); }
-glm::vec3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
+glm::vec3 Transform::lossyScale() const {
+    if (scaleDirty_) {
+        worldScale_ = parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+        scaleDirty_ = false;
+    }
+    return worldScale_;
+}
 
 glm::vec3 Transform::forward() const { return rotation() * glm::vec3(0, 0, 1); }
 glm::vec3 Transform::right() const { return rotation() * glm::vec3(1, 0, 0); }

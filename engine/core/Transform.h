@@ -90,7 +90,7 @@ private:
     /// The local pose or the parent changed: the world pose of this transform and of its whole
     /// subtree is computed afresh when next asked for.
     void moved() {
-        if (!worldDirty_ || !rotationDirty_) markMoved();
+        if (!worldDirty_ || !rotationDirty_ || !scaleDirty_) markMoved();
     }
     void markMoved();
 
@@ -108,6 +108,8 @@ private:
     mutable bool worldDirty_ = true;
     mutable bool inverseDirty_ = true;
     mutable bool rotationDirty_ = true;
+    mutable glm::vec3 worldScale_{1.0f};
+    mutable bool scaleDirty_ = true;
 };
 
 } // namespace engine

@@ -20,6 +20,7 @@ struct ColliderShape {
     float radius = 0.5f;  ///< sphere and capsule, metres
     float height = 2.0f;  ///< capsule: end to end with both caps, metres
     int axis = 1;         ///< capsule: 0 x, 1 y, 2 z of the object
+    bool operator==(const ColliderShape&) const = default;
 };
 
 /// A collision volume: part of the nearest Rigidbody's compound shape at or above its object, else static

@@ -60,6 +60,8 @@ struct ColliderSlot {
     bool placed = false;
     BodySlot* body = nullptr; // owning body (solid part of its shape, or a trigger following it)
     ShapeKey key;
+    ColliderShape keyShape;       // what `key` was made from: the collider's fields and its lossy scale
+    glm::vec3 keyScale{0.0f};
     bool trigger = false;
     int layer = 0;
     float friction = 0.6f;

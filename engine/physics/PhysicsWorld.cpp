@@ -56,8 +56,7 @@ float positive(float value, const Collider& c, const char* what) {
     return kMinExtent;
 }
 
-ShapeKey keyOf(const Collider& c, const glm::vec3& lossyScale) {
-    const ColliderShape s = c.shape();
+ShapeKey keyOf(const Collider& c, const ColliderShape& s, const glm::vec3& lossyScale) {
     const glm::vec3 scale = glm::abs(lossyScale);
     ShapeKey key;
     key.kind = static_cast<int>(s.kind);
@@ -252,8 +251,8 @@ void PhysicsWorld::Impl::place(ColliderSlot& cs, BodySlot* owner) {
         const btTransform pose = colliderPose(c);
         o.setWorldTransform(pose);
         o.setInterpolationWorldTransform(pose);
-        cs.lastPosition = toGlm(pose.getOrigin());
-        cs.lastRotation = toGlm(pose.getRotation());
+        cs.lastPosition = c.transform().transformPoint(c.center);
+        cs.lastRotation = c.transform().rotation();
         dynamics.addCollisionObject(&o, 1, kAllGroups);
         // Static geometry sleeps so that resting bodies cost nothing; a trigger on a body is always awake.
         o.forceActivationState(owner ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
@@ -413,7 +412,15 @@ void PhysicsWorld::Impl::sync() {
         ColliderSlot& cs = *slot;
         Collider& c = *cs.collider;
         BodySlot* owner = ownersMayChange || !cs.placed ? ownerOf(c) : cs.body;
-        const ShapeKey key = keyOf(c, c.transform().lossyScale());
+        // The scaled key is worked out again only when the fields or the scale it came from changed.
+        const ColliderShape shape = c.shape();
+        const glm::vec3 scale = c.transform().lossyScale();
+        ShapeKey key = cs.key;
+        if (!cs.placed || !(shape == cs.keyShape) || scale != cs.keyScale) {
+            cs.keyShape = shape;
+            cs.keyScale = scale;
+            key = keyOf(c, shape, scale);
+        }
         const int layer = checkedLayer(c.gameObject());
         if (readdAll || !cs.placed || owner != cs.body || key != cs.key || c.isTrigger != cs.trigger || layer != cs.layer) {
             unplace(cs);
@@ -515,12 +522,13 @@ void PhysicsWorld::Impl::readTransforms(float dt) {
     for (auto& [id, slot] : colliders) {
         ColliderSlot& cs = *slot;
         if (!cs.object) continue;
-        const btTransform pose = colliderPose(*cs.collider);
-        const glm::vec3 position = toGlm(pose.getOrigin());
-        const glm::quat rotation = toGlm(pose.getRotation());
+        const Transform& t = cs.collider->transform();
+        const glm::vec3 position = t.transformPoint(cs.collider->center);
+        const glm::quat rotation = t.rotation();
         if (position == cs.lastPosition && rotation == cs.lastRotation) continue;
         cs.lastPosition = position;
         cs.lastRotation = rotation;
+        const btTransform pose(toBt(rotation), toBt(position));
         cs.object->setWorldTransform(pose);
         cs.object->setInterpolationWorldTransform(pose);
         if (!cs.body) {

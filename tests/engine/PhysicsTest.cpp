@@ -355,6 +355,30 @@ TEST_F(PhysicsTest, ADynamicBodyComesToRestOnTheGround) {
     }
 }
 
+TEST_F(PhysicsTest, ShapeSizeScaleAndParentChangesAfterPlacementAreFollowed) {
+    ground();
+    GameObject* crate = makeBox(world, "Crate", {0, 2, 0}, {1, 1, 1}, 1.0f);
+    seconds(1.5f);
+    ASSERT_NEAR(crate->transform().position().y, 0.5f, 0.01f);
+    crate->getComponent<BoxCollider>()->size = {1, 2, 1};
+    seconds(1.5f);
+    EXPECT_NEAR(crate->transform().position().y, 1.0f, 0.02f) << "a bigger box stands taller";
+    crate->transform().setLocalScale({1, 0.5f, 1});
+    seconds(1.5f);
+    EXPECT_NEAR(crate->transform().position().y, 0.5f, 0.02f) << "and shrinks with its scale";
+
+    // A static collider moved under a moving body becomes part of it: it meets a static trigger.
+    auto [gate, ball] = gateAndBall(-4.0f);
+    GameObject* wing = makeBox(world, "Wing", {20, 5, 0}, {0.5f, 0.5f, 0.5f}, 0.0f);
+    steps(2);
+    wing->transform().setParent(&ball->transform(), false);
+    wing->transform().setLocalPosition({0, 0, 0});
+    ball->getComponent<Rigidbody>()->setVelocity({5, 0, 0});
+    seconds(2.0f);
+    const Events events = take();
+    EXPECT_NE(std::find(events.begin(), events.end(), "Gate:TriggerEnter:Wing"), events.end());
+}
+
 TEST_F(PhysicsTest, ARestingBodyFallsAsleepAndWakesWhenPushed) {
     ground();
     GameObject* crate = makeBox(world, "Crate", {0, 0.5f, 0}, {1, 1, 1}, 1.0f);
