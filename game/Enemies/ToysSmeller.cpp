@@ -30,7 +30,7 @@ bool Carried(const GameObject& toy) {
     return false;
 }
 
-// The toys and props of a World, gathered once per sample interval for every nose in it.
+// The toys and props of a World (toys first), gathered once per sample interval for every nose in it.
 struct ScentCache {
     const World* world = nullptr;
     double takenAt = -1.0;
@@ -44,12 +44,14 @@ const std::vector<Handle<GameObject>>& Scents(World& world) {
         cache.world = &world;
         cache.takenAt = now;
         cache.objects.clear();
-        world.forEachInHierarchy(
-            [&](GameObject& o) {
-                if (OneOf(o.tag(), kToyTags) || OneOf(o.tag(), kPropTags)) cache.objects.emplace_back(&o);
-                return true;
-            },
-            false);
+        // The world keeps each tag's answer until something with that tag changes, so this is a
+        // few copies rather than a walk over the level.
+        auto gather = [&](const auto& tags) {
+            for (std::string_view tag : tags)
+                for (GameObject* o : world.findAllWithTag(tag)) cache.objects.emplace_back(o);
+        };
+        gather(kToyTags);
+        gather(kPropTags);
     }
     return cache.objects;
 }
