@@ -54,6 +54,7 @@ void Pose::prepare(std::vector<std::string>& paths) {
             it = paths.end() - 1;
         }
         p.slot = static_cast<int>(it - paths.begin());
+        p.turn = glm::quat(glm::radians(p.rotation));
         for (auto& o : p.oscillate) {
             const float len = glm::length(o.axis);
             o.axis = len > 1e-6f ? o.axis / len : glm::vec3(1.0f, 0.0f, 0.0f);
@@ -67,17 +68,20 @@ void Pose::sample(double loops, double seconds, std::span<const float> params, s
         if (p.slot < 0 || static_cast<size_t>(p.slot) >= out.size()) continue;
         PartDelta& d = out[static_cast<size_t>(p.slot)];
         d.position = p.position;
-        d.rotation = glm::quat(glm::radians(p.rotation));
+        d.rotation = p.turn;
         for (const auto& o : p.oscillate) {
             float amplitude = o.amplitude;
             if (o.scaleIndex >= 0 && static_cast<size_t>(o.scaleIndex) < params.size())
                 amplitude *= params[static_cast<size_t>(o.scaleIndex)];
             if (amplitude == 0.0f) continue;
             const double t = o.rate == PoseRate::PerLoop ? loops : seconds;
+            // The cycle count grows without end, so its whole cycles are dropped in double precision;
+            // the fraction left is plenty for a float sine.
             const double cycles = o.frequency * t + o.phase;
-            double wave = o.wave == PoseWave::Sine ? std::sin(glm::two_pi<double>() * cycles)
-                                                   : std::abs(std::sin(glm::pi<double>() * cycles));
-            const float value = amplitude * static_cast<float>(wave);
+            const float within = static_cast<float>(cycles - std::floor(cycles));
+            const float wave = o.wave == PoseWave::Sine ? std::sin(glm::two_pi<float>() * within)
+                                                        : std::sin(glm::pi<float>() * within);
+            const float value = amplitude * wave;
             if (o.channel == PoseChannel::Position)
                 d.position += o.axis * value;
             else

@@ -56,6 +56,7 @@ struct PartPose {
     glm::vec3 rotation{0.0f};         ///< Euler degrees turned after the rest local rotation
     std::vector<Oscillation> oscillate;
     int slot = -1;                    ///< index in the owner's part list (not saved)
+    glm::quat turn{1.0f, 0.0f, 0.0f, 0.0f}; ///< `rotation` as a quaternion, made by prepare (not saved)
     bool fromPreset = false;          ///< came from a preset: a missing part is not worth a warning
 
     void visitFields(FieldVisitor& v);
