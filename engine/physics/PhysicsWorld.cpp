@@ -162,6 +162,11 @@ PhysicsWorld::Impl::Impl(World& w) : world(w) {
     dynamics.getPairCache()->setOverlapFilterCallback(&filter);
     dynamics.setDebugDrawer(&drawer);
     dynamics.setForceUpdateAllAabbs(false); // static geometry refreshes its bounds only when it moves
+    // New pairs are looked for once a step for every moved body together, not one tree search per move.
+    broadphase.m_deferedcollide = true;
+    // Six solver passes a step hold what this game stacks (a few crates, props on the ground); the
+    // passes are one of the larger costs of a step.
+    dynamics.getSolverInfo().m_numIterations = 6;
 }
 
 PhysicsWorld::Impl::~Impl() {
@@ -317,11 +322,14 @@ void PhysicsWorld::Impl::rebuildBody(BodySlot& b) {
     applyProps(b);
 
     // Continuous collision for fast bodies, so a jump or a kick does not tunnel through thin walls.
+    // A body that moves less than its smallest half extent in a step sinks into a wall by less than
+    // that, so its centre stays on the near side and the contact pushes it back: only faster steps
+    // need the sweep.
     btVector3 lo, hi;
     shape->getAabb(btTransform::getIdentity(), lo, hi);
     const btVector3 extent = (hi - lo) * btScalar(0.5);
     const float smallest = b.solids.empty() ? 0.0f : std::min({extent.x(), extent.y(), extent.z()});
-    body.setCcdMotionThreshold(smallest * 0.5f);
+    body.setCcdMotionThreshold(smallest);
     body.setCcdSweptSphereRadius(smallest * 0.4f);
 
     dynamics.addRigidBody(&body, 1, kAllGroups);

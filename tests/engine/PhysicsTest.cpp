@@ -396,6 +396,32 @@ TEST_F(PhysicsTest, ARestingBodyFallsAsleepAndWakesWhenPushed) {
     EXPECT_TRUE(rb->isSleeping());
 }
 
+TEST_F(PhysicsTest, AStackOfCratesStandsStill) {
+    ground();
+    std::vector<GameObject*> crates;
+    for (int i = 0; i < 4; ++i)
+        crates.push_back(makeBox(world, "Crate" + std::to_string(i), {0, 0.5f + 1.01f * i, 0}, {1, 1, 1}, 20.0f));
+    seconds(4.0f);
+    for (int i = 0; i < 4; ++i) {
+        const glm::vec3 p = crates[static_cast<size_t>(i)]->transform().position();
+        EXPECT_NEAR(p.y, 0.5f + i, 0.03f) << "crate " << i;
+        EXPECT_NEAR(glm::length(glm::vec2(p.x, p.z)), 0.0f, 0.01f) << "crate " << i;
+    }
+}
+
+TEST_F(PhysicsTest, FastSmallBodiesDoNotPassThroughThinWalls) {
+    // A 0.2 m ball against a 5 cm wall, from just under its radius a step to thirty times that.
+    for (float speed : {4.5f, 12.0f, 30.0f, 150.0f}) {
+        SCOPED_TRACE("speed " + std::to_string(speed));
+        World w;
+        makeBox(w, "Wall", {2, 0, 0}, {0.05f, 4, 4}, 0.0f);
+        GameObject* ball = makeBall(w, "Ball", {0, 0, 0}, 0.1f, false);
+        ball->getComponent<Rigidbody>()->setVelocity({speed, 0, 0});
+        for (int i = 0; i < 50; ++i) w.frame(kStep);
+        EXPECT_LT(ball->transform().position().x, 2.0f);
+    }
+}
+
 TEST_F(PhysicsTest, MovePositionIntoAWallStopsAtTheWall) {
     ground();
     makeBox(world, "Wall", {3, 2, 0}, {1, 4, 10}, 0.0f); // its face is at x = 2.5
