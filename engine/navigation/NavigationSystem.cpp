@@ -316,6 +316,24 @@ float NavigationSystem::remaining(const NavMeshAgent& agent) const {
 
 // --- The frame ---------------------------------------------------------------------------------------
 
+void NavigationSystem::spreadShortcutSearches() {
+    // A shortcut search is a ray along the mesh, one of the dearer parts of an agent's frame; looked
+    // for by every agent every fourth frame (a quarter of them each frame) it comes a few hundredths
+    // of a second later at most, which nobody can see in a walk.
+    constexpr unsigned kShare = 4;
+    ++shortcutTurn_;
+    for (size_t i = 0; i < agents_.size(); ++i) {
+        const NavMeshAgent& a = *agents_[i];
+        if (a.crowdIndex_ < 0) continue;
+        dtCrowdAgent* ca = crowd_->getEditableAgent(a.crowdIndex_);
+        if (!ca || !ca->active) continue;
+        if ((shortcutTurn_ + i) % kShare == 0)
+            ca->params.updateFlags |= DT_CROWD_OPTIMIZE_VIS;
+        else
+            ca->params.updateFlags &= static_cast<unsigned char>(~DT_CROWD_OPTIMIZE_VIS);
+    }
+}
+
 void NavigationSystem::beginFrame(float) {
     sync();
 }
@@ -336,6 +354,7 @@ void NavigationSystem::afterRoutines(float dt) {
         place(a, p, wasOn); // one log line for an agent pushed off the mesh; silent retries after
     }
 
+    spreadShortcutSearches();
     crowd_->update(dt, nullptr);
 
     for (auto* agent : agents_) {

@@ -70,6 +70,8 @@ class NavigationSystem : public WorldSystem {
     const dtCrowdAgent* crowdAgent(const NavMeshAgent& agent) const;
     float remaining(const NavMeshAgent& agent) const;
     bool pending(const NavMeshAgent& agent) const;
+    /// Lets a share of the agents look for shortcuts along their corridors this frame.
+    void spreadShortcutSearches();
 
     World& world_;
     std::vector<NavMeshSurface*> surfaces_; // live; the last one loaded is at the back
@@ -81,6 +83,7 @@ class NavigationSystem : public WorldSystem {
     int placed_ = 0;
     std::vector<int> filterMasks_; // crowd filter slot i + 1 lets these areas through
     bool dirty_ = false;
+    unsigned shortcutTurn_ = 0; // which share of the agents looks for shortcuts this frame
     bool noMeshLogged_ = false;
     bool filtersFullLogged_ = false;
 };
