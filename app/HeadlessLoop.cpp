@@ -1,6 +1,7 @@
 #include "app/HeadlessLoop.h"
 
 #include "app/App.h"
+#include "engine/animation/AnimationSystem.h"
 #include "engine/core/Log.h"
 #include "engine/ui/UiSystem.h"
 
@@ -16,8 +17,10 @@ extern "C" void onStopSignal(int) { g_stop = 1; }
 } // namespace
 
 int runHeadless(GameLoop& loop, const Options& options) {
-    // Nothing shows the HUD here: it is laid out when something asks (a press, a hit test), not drawn.
+    // Nothing is seen here: the HUD is laid out when something asks (a press, a hit test), not drawn,
+    // and the characters' parts are not posed (their animators still run their states and events).
     loop.world().system<engine::UiSystem>().setDrawEveryFrame(false);
+    loop.world().system<engine::AnimationSystem>().setPoseParts(false);
     if (!options.scenario.empty()) return runScenario(loop, options);
     if (!loadStartScene(options)) return 1;
 

@@ -1,9 +1,10 @@
 // The AI in a real baby-side level: the whole frame (game logic, physics, navigation, animation)
 // with the level's four humans patrolling and chasing and a squad of extra babies roaming, carrying
-// and knocking props over; how it grows with the squad; and the headless speed.
+// and knocking props over; how it grows with the squad; and the speed of the same level headless.
 
 #include "bench/Harness.h"
 
+#include "engine/animation/AnimationSystem.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
@@ -45,14 +46,20 @@ void keepRunning() {
     if (B_Timer* timer = B_Timer::instance.get()) timer->_time = 999.0f;
 }
 
-Run level(engine::World& world, int extraBabies, int warmup, int frames, float dt = bench::kFrameTime, bool humans = true) {
+// Where the level is played: in a window the characters' parts are posed every frame; a headless
+// run leaves them be. Neither draws here (the renderer and the UI have benches of their own).
+enum class Played { Windowed, Headless };
+
+Run level(engine::World& world, int extraBabies, int warmup, int frames, Played played = Played::Windowed,
+          float dt = bench::kFrameTime, bool humans = true) {
     auto& scenes = engine::SceneManager::instance();
     engine::Random::seed(11);
     AppController::SelectedEnvironment = 0;
     AppController::SelectedLevelId = kFarmLevel;
     PlayerSelManager::SelectedPlayerNum = 0;
-    // As in a headless run: the HUD is laid out when asked, not drawn (the UI has its own bench).
+    // The HUD is laid out when asked, not drawn.
     world.system<engine::UiSystem>().setDrawEveryFrame(false);
+    world.system<engine::AnimationSystem>().setPoseParts(played == Played::Windowed);
     if (!scenes.loadSceneNow(kGameplayScene)) throw std::runtime_error("the gameplay scene did not load");
     step(world, 120); // the spawn delay, the player, the level's own extra babies
     GameManager* gm = GameManager::Instance.get();
@@ -110,15 +117,17 @@ void ai(bench::Context& ctx) {
     const Run six = level(world, 6, ctx.count(120, 30), ctx.count(1800, 180));
     ctx.report("ai/level_6_babies_4_humans/frame_median", six.frameUs.median * 1e-3, "ms", bench::Target{1.0});
     ctx.report("ai/level_6_babies_4_humans/frame_p99", six.frameUs.p99 * 1e-3, "ms");
-    ctx.report("ai/level_6_babies_4_humans/headless_speed", bench::kFrameTime / (six.frameUs.mean * 1e-6), "x real time",
-               bench::Target{300.0, false});
     ctx.report("ai/level_6_babies_4_humans/humans_chasing", six.humans, "humans");
-    // The same level headless at --frame-time 0.1: five physics steps and one update a frame.
-    const Run coarse = level(world, 6, ctx.count(30, 10), ctx.count(600, 60), 0.1f);
+    // The same level as `tinyhavoc --headless` plays it, at its default 1/60 s frames and at 0.1 s
+    // frames (five physics steps and one update a frame).
+    const Run headless = level(world, 6, ctx.count(120, 30), ctx.count(1800, 180), Played::Headless);
+    ctx.report("ai/level_6_babies_4_humans/headless_speed", bench::kFrameTime / (headless.frameUs.mean * 1e-6),
+               "x real time", bench::Target{300.0, false});
+    const Run coarse = level(world, 6, ctx.count(30, 10), ctx.count(600, 60), Played::Headless, 0.1f);
     ctx.report("ai/level_6_babies_4_humans/headless_speed_0.1s_frames", 0.1 / (coarse.frameUs.mean * 1e-6), "x real time",
                bench::Target{300.0, false});
     // The same level with no extra babies and the humans standing: what the AI itself adds.
-    const Run none = level(world, 0, ctx.count(60, 20), ctx.count(900, 60), bench::kFrameTime, false);
+    const Run none = level(world, 0, ctx.count(60, 20), ctx.count(900, 60), Played::Windowed, bench::kFrameTime, false);
     ctx.report("ai/level_without_ai/frame_median", none.frameUs.median * 1e-3, "ms");
     for (int n : {10, 50, 200}) {
         const Run r = level(world, n, ctx.count(60, 20), ctx.count(600, 60));

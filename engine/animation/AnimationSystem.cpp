@@ -43,7 +43,7 @@ void AnimationSystem::afterRoutines(float dt) {
     walking_ = true;
     // Index loops over the sizes at the start: animators that go live meanwhile start next frame.
     for (size_t i = 0, n = animators_.size(); i < n; ++i)
-        if (Animator* a = animators_[i]) a->advance(dt);
+        if (Animator* a = animators_[i]) a->advance(dt, poseParts_);
     for (size_t i = 0, n = animations_.size(); i < n; ++i)
         if (Animation* a = animations_[i]) a->advance(dt);
     walking_ = false;

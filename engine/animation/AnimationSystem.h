@@ -24,6 +24,10 @@ public:
     void remove(Animation& animation);
     size_t animatorCount() const;
     size_t animationCount() const;
+    /// Off where nothing is drawn (headless runs): animators still step, change state and fire
+    /// their events, but leave the parts where they are, since only a picture would show them.
+    void setPoseParts(bool on) { poseParts_ = on; }
+    bool posesParts() const { return poseParts_; }
 
     void afterRoutines(float dt) override;
 
@@ -36,6 +40,7 @@ private:
     std::vector<Animator*> animators_;
     std::vector<Animation*> animations_;
     bool walking_ = false;
+    bool poseParts_ = true;
 };
 
 } // namespace engine

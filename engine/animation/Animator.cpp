@@ -354,7 +354,7 @@ void Animator::applyPose() {
     rig_.apply(blended_);
 }
 
-void Animator::advance(float dt) {
+void Animator::advance(float dt, bool poseParts) {
     if (!ensureController()) return;
     const std::shared_ptr<const AnimatorController> c = ctrl_; // kept alive while handlers run
     dt *= speed;
@@ -377,7 +377,7 @@ void Animator::advance(float dt) {
                 bools_[static_cast<size_t>(cond.parameter)] = 0;
         startTransition(tr.to, tr.duration, tr.offset);
     }
-    applyPose();
+    if (poseParts) applyPose();
 }
 
 void Animator::onLiveChanged(bool live) {

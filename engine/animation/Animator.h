@@ -87,8 +87,8 @@ public:
     void rebind();
 
     /// Advances by `dt` seconds of scaled time (the animator's `speed` is applied here), fires
-    /// transitions and events and poses the parts. Called by AnimationSystem.
-    void advance(float dt);
+    /// transitions and events and, when `poseParts`, poses the parts. Called by AnimationSystem.
+    void advance(float dt, bool poseParts = true);
 
     void onLiveChanged(bool live) override;
     void visitFields(FieldVisitor& v) override;

@@ -364,6 +364,30 @@ TEST_F(AnimTest, PoseBlendsFromOneStateToTheNextOverTheTransition) {
     EXPECT_NEAR(angleDegrees(body->transform().localRotation()), 0.0f, 1e-4f) << "parts no pose names stay put";
 }
 
+TEST_F(AnimTest, WithPosesOffStatesAndEventsRunButPartsStayAtRest) {
+    ComponentRegistry::instance().add<AnimTestFeet>("AnimTestFeet").method("Step", &AnimTestFeet::step);
+    GameObject* ch = world.createObject("Kid");
+    auto* feet = ch->addComponent<AnimTestFeet>();
+    GameObject* arm = world.createObject("ArmR", &ch->transform());
+    Animator* a = animator(R"({
+      "parameters": [ {"name": "Go", "type": "trigger"} ],
+      "states": [ {"name": "Down", "pose": {"parts": {"ArmR": {}}}},
+                  {"name": "Up", "length": 0.5, "events": [ {"time": 0.5, "method": "Step", "argument": 1} ],
+                   "pose": {"parts": {"ArmR": {"position": [0, 0.5, 0]}}}} ],
+      "transitions": [ {"from": "Any State", "to": "Up", "conditions": ["Go"], "duration": 0.1} ] })",
+                           ch);
+    world.system<AnimationSystem>().setPoseParts(false);
+    run(0.1f);
+    a->setTrigger("Go");
+    run(1.0f);
+    EXPECT_TRUE(a->currentStateInfo().isName("Up"));
+    EXPECT_FALSE(feet->steps.empty()) << "events still fire";
+    EXPECT_FLOAT_EQ(arm->transform().localPosition().y, 0.0f) << "the part is not posed";
+    world.system<AnimationSystem>().setPoseParts(true);
+    run(0.1f);
+    EXPECT_NEAR(arm->transform().localPosition().y, 0.5f, 1e-4f) << "posed again once asked";
+}
+
 TEST_F(AnimTest, ABlendCutShortByAnyStateCarriesOnFromThePoseReached) {
     GameObject* ch = world.createObject("Kid");
     GameObject* arm = world.createObject("ArmL", &ch->transform());
