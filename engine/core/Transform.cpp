@@ -20,6 +20,7 @@ void Transform::markMoved() {
     inverseDirty_ = true;
     rotationDirty_ = true;
     scaleDirty_ = true;
+    ++version_;
     for (Transform* c : children_) c->moved();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
@@ -68,6 +69,11 @@ public:
     /// Turns the object so that +Z points at `target`.
     void lookAt(const glm::vec3& target, const glm::vec3& worldUp = glm::vec3(0, 1, 0));
 
+    /// Goes up when this transform or one above it moves, turns or scales, so a reader can tell that
+    /// its world pose is as it was when last looked at. Several changes with no look at the pose in
+    /// between may count as one.
+    uint64_t version() const { return version_; }
+
     Transform* parent() const { return parent_; }
     /// Re-parents under `newParent` (nullptr = root). Keeps the world pose when `worldPositionStays`.
     void setParent(Transform* newParent, bool worldPositionStays = true);
@@ -110,6 +116,7 @@ private:
     mutable bool rotationDirty_ = true;
     mutable glm::vec3 worldScale_{1.0f};
     mutable bool scaleDirty_ = true;
+    uint64_t version_ = 0;
 };
 
 } // namespace engine

@@ -74,6 +74,11 @@ struct ColliderSlot {
     int pairCount = 0;             // entries in `pairs` that name this collider
     glm::vec3 lastPosition{0.0f};  // own object's pose as last given to Bullet
     glm::quat lastRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    // What the last pose check saw: the transform's version and the centre (own objects), and for a
+    // solid also its body's version; unchanged, the pose cannot have changed.
+    uint64_t poseVersion = ~0ull;
+    uint64_t bodyPoseVersion = ~0ull;
+    glm::vec3 poseCenter{0.0f};
 };
 
 struct BodySlot {
@@ -165,6 +170,8 @@ struct PhysicsWorld::Impl {
     void applyProps(detail::BodySlot& slot);
     void dropBody(detail::BodySlot& slot);
     void wakeTouching(uint64_t colliderId);
+    /// False while neither a solid's transform nor its body's moved since it was last looked at.
+    bool solidMayHaveMoved(detail::ColliderSlot& slot);
     detail::BodySlot* ownerOf(const Collider& collider) const;
     detail::ColliderSlot* colliderAt(const detail::Proxy& proxy, int childIndex) const;
     detail::ProxyKind kindOf(const detail::Proxy& proxy) const;

@@ -162,11 +162,9 @@ PhysicsWorld::Impl::Impl(World& w) : world(w) {
     dynamics.getPairCache()->setOverlapFilterCallback(&filter);
     dynamics.setDebugDrawer(&drawer);
     dynamics.setForceUpdateAllAabbs(false); // static geometry refreshes its bounds only when it moves
-    // New pairs are looked for once a step for every moved body together, not one tree search per move.
-    broadphase.m_deferedcollide = true;
-    // Six solver passes a step hold what this game stacks (a few crates, props on the ground); the
-    // passes are one of the larger costs of a step.
-    dynamics.getSolverInfo().m_numIterations = 6;
+    // A moving object's broadphase box reaches half its size further along its motion, so walking
+    // characters are re-filed in the tree (and searched for new pairs) every few steps, not every step.
+    broadphase.setVelocityPrediction(1.0f);
 }
 
 PhysicsWorld::Impl::~Impl() {
@@ -238,6 +236,7 @@ void PhysicsWorld::Impl::place(ColliderSlot& cs, BodySlot* owner) {
     cs.bounciness = c.bounciness;
     if (owner && !cs.trigger) {
         std::tie(cs.localPosition, cs.localRotation) = localPose(c, *owner);
+        solidMayHaveMoved(cs); // notes the versions that pose came from
         auto at = std::lower_bound(owner->solids.begin(), owner->solids.end(), &cs,
                                    [](const ColliderSlot* a, const ColliderSlot* b) { return a->id < b->id; });
         owner->solids.insert(at, &cs);
@@ -258,6 +257,8 @@ void PhysicsWorld::Impl::place(ColliderSlot& cs, BodySlot* owner) {
         o.setInterpolationWorldTransform(pose);
         cs.lastPosition = c.transform().transformPoint(c.center);
         cs.lastRotation = c.transform().rotation();
+        cs.poseVersion = c.transform().version();
+        cs.poseCenter = c.center;
         dynamics.addCollisionObject(&o, 1, kAllGroups);
         // Static geometry sleeps so that resting bodies cost nothing; a trigger on a body is always awake.
         o.forceActivationState(owner ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
@@ -405,6 +406,16 @@ void PhysicsWorld::Impl::dropBody(BodySlot& b) {
     structureDirty = true;
 }
 
+bool PhysicsWorld::Impl::solidMayHaveMoved(ColliderSlot& cs) {
+    const uint64_t own = cs.collider->transform().version();
+    const uint64_t body = cs.body->rb->transform().version();
+    if (own == cs.poseVersion && body == cs.bodyPoseVersion && cs.collider->center == cs.poseCenter) return false;
+    cs.poseVersion = own;
+    cs.bodyPoseVersion = body;
+    cs.poseCenter = cs.collider->center;
+    return true;
+}
+
 void PhysicsWorld::Impl::sync() {
     // A Rigidbody on its way out stops now, so its colliders turn static (or join a parent body) at once.
     std::vector<BodySlot*> leaving;
@@ -438,7 +449,7 @@ void PhysicsWorld::Impl::sync() {
             place(cs, owner);
             continue;
         }
-        if (cs.body && !cs.object) {
+        if (cs.body && !cs.object && solidMayHaveMoved(cs)) {
             // A solid child moved relative to its body (an animated part): move it within the shape.
             auto [position, rotation] = localPose(c, *cs.body);
             if (!near(position, cs.localPosition) || !near(rotation, cs.localRotation)) {
@@ -531,6 +542,9 @@ void PhysicsWorld::Impl::readTransforms(float dt) {
         ColliderSlot& cs = *slot;
         if (!cs.object) continue;
         const Transform& t = cs.collider->transform();
+        if (t.version() == cs.poseVersion && cs.collider->center == cs.poseCenter) continue;
+        cs.poseVersion = t.version();
+        cs.poseCenter = cs.collider->center;
         const glm::vec3 position = t.transformPoint(cs.collider->center);
         const glm::quat rotation = t.rotation();
         if (position == cs.lastPosition && rotation == cs.lastRotation) continue;
