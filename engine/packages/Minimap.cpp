@@ -27,23 +27,37 @@ float Minimap::radius() const {
     return 0.5f * std::min(size.x, size.y);
 }
 
-std::optional<glm::vec2> Minimap::mapPoint(const glm::vec3& world, bool clamp) const {
+std::optional<Minimap::View> Minimap::view() const {
     const GameObject* centre = target.get();
     if (!centre || range <= 0.0f) return std::nullopt;
-    const glm::vec3 d = world - centre->transform().position();
-    glm::vec2 p(d.x, d.z); // x right, z up on the map when north-up
+    View v;
+    v.centre = centre->transform().position();
     if (rotateWithTarget) {
         const glm::vec3 f = centre->transform().forward();
         const float yaw = std::atan2(f.x, f.z);
-        const float c = std::cos(yaw), s = std::sin(yaw);
-        p = glm::vec2(c * d.x - s * d.z, s * d.x + c * d.z);
+        v.cos = std::cos(yaw);
+        v.sin = std::sin(yaw);
     }
+    v.scale = radius() / range;
+    return v;
+}
+
+std::optional<glm::vec2> Minimap::place(const View& v, const glm::vec3& world, bool clamp) const {
+    const glm::vec3 d = world - v.centre;
+    // x right, z up on the map when north-up
+    glm::vec2 p(v.cos * d.x - v.sin * d.z, v.sin * d.x + v.cos * d.z);
     const float distance = glm::length(p);
     if (distance > range) {
         if (!clamp) return std::nullopt;
         p *= range / distance;
     }
-    return p * (radius() / range);
+    return p * v.scale;
+}
+
+std::optional<glm::vec2> Minimap::mapPoint(const glm::vec3& world, bool clamp) const {
+    const auto v = view();
+    if (!v) return std::nullopt;
+    return place(*v, world, clamp);
 }
 
 Image* Minimap::dot(size_t index) {
@@ -65,11 +79,12 @@ Image* Minimap::dot(size_t index) {
 
 void Minimap::lateUpdate() {
     size_t shown = 0;
-    if (target && mapFrame) {
+    const auto v = view();
+    if (v && mapFrame) {
         for (const auto& h : MinimapMarker::all()) {
             MinimapMarker* marker = h.get();
             if (!marker || &marker->gameObject().world() != &gameObject().world()) continue;
-            auto p = mapPoint(marker->transform().position(), marker->clampToEdge);
+            auto p = place(*v, marker->transform().position(), marker->clampToEdge);
             if (!p) continue;
             Image* image = dot(shown);
             if (!image) break;

@@ -40,6 +40,14 @@ public:
     void visitFields(FieldVisitor& v) override;
 
 private:
+    // The centre, heading and scale of one refresh, worked out once for all its dots.
+    struct View {
+        glm::vec3 centre{0.0f};
+        float cos = 1.0f, sin = 0.0f;
+        float scale = 0.0f; // canvas units per metre
+    };
+    std::optional<View> view() const;
+    std::optional<glm::vec2> place(const View& v, const glm::vec3& world, bool clamp) const;
     Image* dot(size_t index);
     float radius() const; // the frame's radius in canvas units
 
