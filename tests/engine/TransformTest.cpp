@@ -21,6 +21,9 @@ glm::mat4 composed(const Transform& t) {
 glm::quat composedRotation(const Transform& t) {
     return t.parent() ? composedRotation(*t.parent()) * t.localRotation() : t.localRotation();
 }
+glm::vec3 composedScale(const Transform& t) {
+    return t.parent() ? composedScale(*t.parent()) * t.localScale() : t.localScale();
+}
 
 void expectPose(const Transform& t) {
     SCOPED_TRACE(t.gameObject().name());
@@ -33,6 +36,7 @@ void expectPose(const Transform& t) {
     EXPECT_NEAR(glm::length(p - glm::vec3(want[3])), 0.0f, 1e-5f);
     const glm::quat q = t.rotation();
     EXPECT_NEAR(std::abs(glm::dot(q, composedRotation(t))), 1.0f, 1e-5f);
+    EXPECT_NEAR(glm::length(t.lossyScale() - composedScale(t)), 0.0f, 1e-5f);
     const glm::vec3 back = t.inverseTransformPoint(t.transformPoint({1, 2, 3}));
     EXPECT_NEAR(glm::length(back - glm::vec3(1, 2, 3)), 0.0f, 1e-4f);
 }
@@ -109,11 +113,18 @@ TEST(TransformTest, WorldPoseFollowsEveryChangeUpTheTree) {
     };
     for (const auto& [what, change] : changes) {
         SCOPED_TRACE(what);
-        for (Transform* t : {&root, &mid, &leaf, &other})
-            t->localToWorldMatrix(), t->worldToLocalMatrix(), t->rotation();
+        std::vector<std::pair<glm::mat4, uint64_t>> before;
+        for (Transform* t : {&root, &mid, &leaf, &other}) {
+            t->worldToLocalMatrix(), t->rotation(), t->lossyScale();
+            before.emplace_back(t->localToWorldMatrix(), t->version());
+        }
         change();
-        for (Transform* t : {&root, &mid, &leaf, &other})
+        size_t i = 0;
+        for (Transform* t : {&root, &mid, &leaf, &other}) {
             expectPose(*t);
+            const auto& [matrix, version] = before[i++];
+            if (t->localToWorldMatrix() != matrix) EXPECT_NE(t->version(), version) << t->gameObject().name() << " moved";
+        }
     }
 }
 
