@@ -53,6 +53,17 @@ void SetActive(const Handle<GameObject>& object, bool active) {
     if (GameObject* o = object.get()) o->setActive(active);
 }
 
+// The speed-boost sparkle rides on the character it boosts (a metre up, at the playable root's scale).
+void AttachToRunner(const Handle<GameObject>& effect, const Handle<GameObject>& runner) {
+    GameObject* fx = effect.get();
+    GameObject* player = runner.get();
+    if (!fx || !player) return;
+    fx->transform().setParent(&player->transform(), false);
+    const glm::vec3 scale = glm::max(glm::abs(player->transform().lossyScale()), glm::vec3(1e-3f));
+    fx->transform().setLocalPosition(glm::vec3(0.0f, 1.0f, 0.0f) / scale);
+    fx->transform().setLocalScale(glm::vec3(1.0f) / scale);
+}
+
 // ---- sounds and coins ------------------------------------------------------------------------------
 
 void PlaySound(const char* name) {
@@ -458,6 +469,7 @@ Routine GameManager::PlayerSpeeding() {
         anim->setFloat("SpeedMultipliers", 1.6f);
         anim->setBool("Charge", true);
     }
+    AttachToRunner(FastRunParticle, playerObject);
     SetActive(FastRunParticle, true);
     co_await WaitSeconds(4);
     if (Animator* anim = AnimatorField(BabyPlayer(playerObject), "PlayerAnim")) anim->setBool("Charge", false);
@@ -473,6 +485,7 @@ Routine GameManager::HumanPlayerSpeeding() {
         anim->setFloat("SpeedMultipliers", 1.6f);
         anim->setBool("Charge", true);
     }
+    AttachToRunner(FastRunParticle, playerObject);
     SetActive(FastRunParticle, true);
     co_await WaitSeconds(4);
     if (Animator* anim = AnimatorField(HumanPlayer(playerObject), "HumanAnim")) anim->setBool("Charge", false);
