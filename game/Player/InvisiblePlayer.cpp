@@ -1,7 +1,9 @@
 #include "game/Player/InvisiblePlayer.h"
 
 #include "engine/core/Fields.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Transform.h"
 
 using namespace engine;
 
@@ -47,16 +49,41 @@ Routine InvisiblePlayer::ToggleInvisibility() {
     isVisible = !isVisible;
     if (!isVisible) {
         Show(invisibleMaterial);
+        FadeOtherParts();
         isInVisible = true;
         co_await WaitSeconds(8.0);
     }
     // Every routine restores the look when it ends, even one a later request cut short.
     Show(defaultMaterial);
+    RestoreOtherParts();
     isInVisible = false;
 }
 
 void InvisiblePlayer::Show(const Material& m) {
     if (MeshRenderer* r = playerRenderer.get()) r->material = m;
+}
+
+void InvisiblePlayer::FadeOtherParts() {
+    if (!_otherParts.empty()) return; // already faded by a routine a later request cut short
+    MeshRenderer* main = playerRenderer.get();
+    if (!main) return;
+    // The look is the child of this object that holds the main renderer (or just that renderer).
+    Transform* look = &main->transform();
+    while (look->parent() && look->parent() != &transform()) look = look->parent();
+    if (look->parent() != &transform()) return;
+    const float alpha = invisibleMaterial.color.a;
+    for (MeshRenderer* part : look->gameObject().getComponentsInChildren<MeshRenderer>(true)) {
+        if (part == main) continue;
+        _otherParts.emplace_back(part, part->material);
+        part->material.color.a *= alpha;
+        part->material.transparent = true;
+    }
+}
+
+void InvisiblePlayer::RestoreOtherParts() {
+    for (auto& [part, material] : _otherParts)
+        if (MeshRenderer* r = part.get()) r->material = material;
+    _otherParts.clear();
 }
 
 void InvisiblePlayer::visitFields(FieldVisitor& v) {

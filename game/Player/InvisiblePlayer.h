@@ -5,6 +5,9 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 
+#include <utility>
+#include <vector>
+
 /// The invisibility boost: every other request hides the character for 8 s (scaled time); enemies
 /// leave it alone while `isInVisible` is set.
 class InvisiblePlayer : public engine::Behaviour {
@@ -27,6 +30,11 @@ class InvisiblePlayer : public engine::Behaviour {
   private:
     engine::Routine ToggleInvisibility();
     void Show(const engine::Material& m);
+    /// The characters are built from parts: every other part of the look fades with the main
+    /// renderer (to the invisible material's alpha) and gets its own material back afterwards.
+    void FadeOtherParts();
+    void RestoreOtherParts();
 
     bool isVisible = true;
+    std::vector<std::pair<engine::Handle<engine::MeshRenderer>, engine::Material>> _otherParts;
 };
