@@ -426,6 +426,7 @@ TEST_F(AnimTest, ShippedControllersLoadCleanlyAndDeclareWhatTheGameSets) {
         {"extraBaby.json", {"Idle", "Dead", "AttackTrigger"}, {"Idle", "Dead"}},
         {"humanEnemy.json", {"Attack", "Celebrate", "Walk", "DieHuman"}, {"Walk"}},
         {"humanActor.json", {"Felldown", "Run", "DieHuman", "Idle"}, {"Idle"}},
+        {"humanWalker.json", {"Felldown", "Run", "DieHuman", "Idle"}, {"Walk", "Idle"}},
         {"introGoat.json", {"Attack", "Running", "Idle"}, {"Idle"}},
         {"fighter.json", {"direction", "velocity", "side", "number", "attack", "run", "Win", "dead", "reviveUp"},
          {"Default"}},
