@@ -123,7 +123,9 @@ TEST(TransformTest, WorldPoseFollowsEveryChangeUpTheTree) {
         for (Transform* t : {&root, &mid, &leaf, &other}) {
             expectPose(*t);
             const auto& [matrix, version] = before[i++];
-            if (t->localToWorldMatrix() != matrix) EXPECT_NE(t->version(), version) << t->gameObject().name() << " moved";
+            if (t->localToWorldMatrix() != matrix) {
+                EXPECT_NE(t->version(), version) << t->gameObject().name() << " moved";
+            }
         }
     }
 }
