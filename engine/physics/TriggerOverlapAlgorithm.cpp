@@ -7,6 +7,7 @@
 #include <BulletCollision/CollisionShapes/btConvexShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 #include <BulletCollision/NarrowPhaseCollision/btPersistentManifold.h>
+#include <LinearMath/btAabbUtil2.h>
 
 #include <new>
 
@@ -54,7 +55,7 @@ void TriggerOverlapAlgorithm::processCollision(const btCollisionObjectWrapper* a
     btGjkEpaSolver2::sResults gjk;
     const btVector3 guess = poseB.getOrigin() - poseA.getOrigin();
     const btScalar margins = shapeA->getMargin() + shapeB->getMargin();
-    btScalar gap = -margins; // cores overlapping (or GJK undecided): treat as well inside
+    btScalar gap = -margins; // cores overlapping: well inside
     btVector3 normalOnB(0, 1, 0);
     btVector3 pointOnB = poseB.getOrigin();
     if (btGjkEpaSolver2::Distance(shapeA, poseA, shapeB, poseB, guess, gjk)) {
@@ -62,6 +63,12 @@ void TriggerOverlapAlgorithm::processCollision(const btCollisionObjectWrapper* a
         const btVector3 between = gjk.witnesses[0] - gjk.witnesses[1];
         if (between.length2() > SIMD_EPSILON) normalOnB = between.normalized();
         pointOnB = gjk.witnesses[1] + normalOnB * shapeB->getMargin();
+    } else if (gjk.status != btGjkEpaSolver2::sResults::Penetrating) {
+        // GJK gave no answer (a degenerate case): whether the bounding boxes meet decides.
+        btVector3 minA, maxA, minB, maxB;
+        shapeA->getAabb(poseA, minA, maxA);
+        shapeB->getAabb(poseB, minB, maxB);
+        if (!TestAabbAgainstAabb2(minA, maxA, minB, maxB)) return;
     }
     if (gap > manifold_->getContactBreakingThreshold()) return;
     result->addContactPoint(normalOnB, pointOnB, gap);
