@@ -4,6 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
+#include "game/Player/ToyDetector.h"
 
 using namespace engine;
 
@@ -14,6 +15,13 @@ bool IsAssigned(const Material& m) {
     const Material none;
     return m.color != none.color || !m.texture.empty() || m.emissive != none.emissive || m.transparent ||
            m.tiling != none.tiling || m.offset != none.offset || m.smoothness != none.smoothness;
+}
+
+// The toy arrow (below a ToyDetector) points the way; it is no part of the character.
+bool IsGuide(const MeshRenderer& part, const Transform& character) {
+    for (const Transform* t = &part.transform(); t && t != &character; t = t->parent())
+        if (t->gameObject().getComponent<ToyDetector>()) return true;
+    return false;
 }
 
 } // namespace
@@ -67,13 +75,10 @@ void InvisiblePlayer::FadeOtherParts() {
     if (!_otherParts.empty()) return; // already faded by a routine a later request cut short
     MeshRenderer* main = playerRenderer.get();
     if (!main) return;
-    // The look is the child of this object that holds the main renderer (or just that renderer).
-    Transform* look = &main->transform();
-    while (look->parent() && look->parent() != &transform()) look = look->parent();
-    if (look->parent() != &transform()) return;
     const float alpha = invisibleMaterial.color.a;
-    for (MeshRenderer* part : look->gameObject().getComponentsInChildren<MeshRenderer>(true)) {
-        if (part == main) continue;
+    // Everything the character is and wears fades; the toy arrow above it is a guide for the player.
+    for (MeshRenderer* part : gameObject().getComponentsInChildren<MeshRenderer>(true)) {
+        if (part == main || IsGuide(*part, transform())) continue;
         _otherParts.emplace_back(part, part->material);
         part->material.color.a *= alpha;
         part->material.transparent = true;

@@ -30,8 +30,9 @@ class InvisiblePlayer : public engine::Behaviour {
   private:
     engine::Routine ToggleInvisibility();
     void Show(const engine::Material& m);
-    /// The characters are built from parts: every other part of the look fades with the main
-    /// renderer (to the invisible material's alpha) and gets its own material back afterwards.
+    /// The characters are built from parts: every other part of the character and what it wears
+    /// fades with the main renderer (to the invisible material's alpha) and gets its own material
+    /// back afterwards.
     void FadeOtherParts();
     void RestoreOtherParts();
 

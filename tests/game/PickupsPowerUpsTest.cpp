@@ -47,7 +47,7 @@ TEST(PickupsPowerUps, InvisibilityRequestsAlternateAndEachRoutineRestoresAtItsOw
     }
 }
 
-TEST(PickupsPowerUps, InvisibilityFadesEveryPartOfTheLookAndGivesEachItsOwnMaterialBack) {
+TEST(PickupsPowerUps, InvisibilityFadesEveryPartOfTheCharacterAndGivesEachItsOwnMaterialBack) {
     const Json red = {{"color", {0.8, 0.1, 0.1, 1}}, {"smoothness", 0.6}};
     auto part = [](const char* name, Json material) {
         return object(name, {component("MeshRenderer", {{"mesh", "sphere"}, {"material", std::move(material)}})});
@@ -57,17 +57,20 @@ TEST(PickupsPowerUps, InvisibilityFadesEveryPartOfTheLookAndGivesEachItsOwnMater
                     {component("InvisiblePlayer", {{"playerRenderer", "Baby/Look/Torso"},
                                                    {"defaultMaterial", kDefault},
                                                    {"invisibleMaterial", kGhost}})},
-                    {object("Look", {}, {part("Torso", kDefault), part("Head", red)}), part("ToyArrow", red)})});
+                    {object("Look", {}, {part("Torso", kDefault), part("Head", red)}), part("Tank", red),
+                     object("ToyArrow", {component("ToyDetector", {})}, {part("Arrow", red)})})});
     auto* inv = w.get<InvisiblePlayer>("Baby");
     auto* head = w.get<engine::MeshRenderer>("Baby/Look/Head");
-    auto* arrow = w.get<engine::MeshRenderer>("Baby/ToyArrow");
+    auto* arrow = w.get<engine::MeshRenderer>("Baby/ToyArrow/Arrow");
+    auto* tank = w.get<engine::MeshRenderer>("Baby/Tank");
     const engine::Material before = head->material;
     inv->Invisibility();
     EXPECT_TRUE(w.get<engine::MeshRenderer>("Baby/Look/Torso")->material.transparent);
     EXPECT_TRUE(head->material.transparent);
     EXPECT_NEAR(head->material.color.a, 0.2f, 1e-5f) << "faded to the invisible material's alpha";
     EXPECT_NEAR(head->material.color.r, 0.8f, 1e-5f) << "in its own colour";
-    EXPECT_FALSE(arrow->material.transparent) << "only the look fades, not the toy arrow";
+    EXPECT_TRUE(tank->material.transparent) << "what the character wears fades too";
+    EXPECT_FALSE(arrow->material.transparent) << "the toy arrow stays solid";
     w.seconds(8.2);
     EXPECT_FALSE(inv->isInVisible);
     EXPECT_EQ(head->material.color, before.color);
