@@ -2,20 +2,18 @@
 // with the level's four humans patrolling and chasing and a squad of extra babies roaming, carrying
 // and knocking props over; how it grows with the squad; and the speed of the same level headless.
 
+#include "bench/GameScenes.h"
 #include "bench/Harness.h"
 
 #include "engine/animation/AnimationSystem.h"
-#include "engine/audio/AudioSystem.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
 #include "engine/navigation/NavigationSystem.h"
-#include "engine/scene/EngineComponents.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/UiSystem.h"
 #include "game/Enemies/EnemyCollectiveController.h"
 #include "game/Enemies/GrimanceMovement.h"
 #include "game/Enemies/HumansAttack.h"
-#include "game/GameRegistry.h"
 #include "game/GameSCripts/AppController.h"
 #include "game/GameSCripts/B_Timer.h"
 #include "game/GameSCripts/GameManager.h"
@@ -105,13 +103,7 @@ Run level(engine::World& world, int extraBabies, int warmup, int frames, Played 
 }
 
 void ai(bench::Context& ctx) {
-    engine::AudioSystem::configure(engine::AudioSystem::Backend::Null);
-    engine::registerEngineComponents();
-    registerGameComponents();
-    auto& scenes = engine::SceneManager::instance();
-    scenes.reset();
-    scenes.setDeterministic(true);
-    if (!scenes.loadBuildList()) throw std::runtime_error("no build list");
+    auto& scenes = bench::gameScenes();
     engine::World world;
 
     const Run six = level(world, 6, ctx.count(120, 30), ctx.count(1800, 180));

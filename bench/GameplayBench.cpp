@@ -1,13 +1,11 @@
 // The gameplay scene: loading it from disk with all 50 level objects, and an idle frame of the HUD
 // and the game manager once the level is set up.
 
+#include "bench/GameScenes.h"
 #include "bench/Harness.h"
 
-#include "engine/audio/AudioSystem.h"
 #include "engine/core/World.h"
-#include "engine/scene/EngineComponents.h"
 #include "engine/scene/SceneManager.h"
-#include "game/GameRegistry.h"
 
 #include <stdexcept>
 
@@ -16,13 +14,7 @@ namespace {
 constexpr int kGameplayScene = 3;
 
 void gameplay(bench::Context& ctx) {
-    engine::AudioSystem::configure(engine::AudioSystem::Backend::Null);
-    engine::registerEngineComponents();
-    registerGameComponents();
-    auto& scenes = engine::SceneManager::instance();
-    scenes.reset();
-    scenes.setDeterministic(true);
-    if (!scenes.loadBuildList()) throw std::runtime_error("no build list");
+    auto& scenes = bench::gameScenes();
     engine::World world;
     // The first load also synthesises the sound table once for the process; the figure is the
     // scene's own load after that, as every later visit of the level pays.
