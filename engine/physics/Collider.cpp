@@ -13,6 +13,13 @@ Rigidbody* Collider::attachedRigidbody() const {
     return gameObject().getComponentInParent<Rigidbody>();
 }
 
+GameObject& Collider::owner() const {
+    GameObject& own = gameObject();
+    if (!own.compareTag("Untagged")) return own;
+    Rigidbody* body = attachedRigidbody();
+    return body ? body->gameObject() : own;
+}
+
 void Collider::visitFields(FieldVisitor& v) {
     Behaviour::visitFields(v);
     v("isTrigger", isTrigger);

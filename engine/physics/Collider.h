@@ -36,6 +36,10 @@ public:
 
     /// The live Rigidbody this collider moves with (on its object or a parent), or nullptr for static ones.
     Rigidbody* attachedRigidbody() const;
+    /// The object a touch by this collider stands for: its own object when that carries a tag, else the
+    /// object of the body it moves with, so the untagged parts of a character (hands, a shield volume)
+    /// count as the tagged character. Tag tests and look-ups on whatever entered a trigger go through it.
+    GameObject& owner() const;
     /// The shape before scaling (what the fields say).
     virtual ColliderShape shape() const = 0;
 

@@ -147,9 +147,10 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphase
                (proxy1->m_collisionFilterGroup & proxy0->m_collisionFilterMask) != 0;
     if (a->body && a->body == b->body) return false; // a body never meets its own colliders
     if (!impl_.layersCollide(a->layer, b->layer)) return false;
-    if (a->trigger && b->trigger) return false;
     const ProxyKind ka = impl_.kindOf(*a);
     const ProxyKind kb = impl_.kindOf(*b);
+    // Two triggers meet when one of them moves with a body (a character's shield volume and a pickup);
+    // nothing static ever meets anything static.
     if (ka == ProxyKind::Static && kb == ProxyKind::Static) return false;
     if (a->trigger || b->trigger) return true;
     return ka == ProxyKind::Dynamic || kb == ProxyKind::Dynamic; // kinematic and static never push each other

@@ -12,6 +12,7 @@
 #include "engine/physics/SphereCollider.h"
 #include "engine/scene/ComponentRegistry.h"
 
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
@@ -567,6 +568,39 @@ TEST_F(PhysicsTest, ATriggerOnAMovingBodySensesStaticPropsAndNeverItsOwnBody) {
     EXPECT_EQ(take(), (Events{"Prop:TriggerEnter:Shield", "Shield:TriggerEnter:Prop", "Player:TriggerEnter:Prop",
                               "Shield:TriggerExit:Prop", "Player:TriggerExit:Prop"}));
     EXPECT_GT(player->transform().position().x, 3.9f) << "the disabled prop no longer blocks the way";
+}
+
+TEST_F(PhysicsTest, TwoTriggersMeetWhenOneMovesWithABodyAndATouchCountsAsItsTaggedOwner) {
+    // A character: a tagged body with an untagged shield volume and a tagged item held in its hand.
+    GameObject* player = makeBall(world, "Player", {0, 0, 0}, 0.3f, false);
+    player->setTag("Player");
+    GameObject* shield = world.createObject("Shield", &player->transform());
+    shield->addComponent<SphereCollider>()->isTrigger = true;
+    GameObject* gun = world.createObject("Gun", &player->transform());
+    gun->setTag("Collectible");
+    gun->addComponent<SphereCollider>()->isTrigger = true;
+    gun->getComponent<SphereCollider>()->radius = 0.2f;
+    // A static pickup volume ahead of it, and a static trigger next to another static one.
+    GameObject* pickup = makeBox(world, "Pickup", {3, 0, 0}, {1, 1, 1}, 0.0f);
+    pickup->getComponent<BoxCollider>()->isTrigger = true;
+    std::vector<std::string> owners;
+    pickup->addComponent<EventLog>()->afterTriggerEnter = [&](Collider& other) {
+        owners.push_back(other.gameObject().name() + ">" + other.owner().tag());
+    };
+    GameObject* zone = makeBox(world, "Zone", {3, 5, 0}, {1, 1, 1}, 0.0f);
+    zone->getComponent<BoxCollider>()->isTrigger = true;
+    zone->addComponent<EventLog>();
+    makeBox(world, "Sensor", {3, 5, 0}, {1, 1, 1}, 0.0f)->getComponent<BoxCollider>()->isTrigger = true;
+
+    player->getComponent<Rigidbody>()->setVelocity({4, 0, 0});
+    seconds(1.0f);
+    std::sort(owners.begin(), owners.end());
+    EXPECT_EQ(owners, (std::vector<std::string>{"Gun>Collectible", "Player>Player", "Shield>Player"}))
+        << "an untagged part counts as its body's object, a tagged one as itself";
+    const Events events = take();
+    EXPECT_EQ(std::count_if(events.begin(), events.end(), [](const std::string& e) { return e.rfind("Zone:", 0) == 0; }), 0)
+        << "two static triggers never meet";
+    EXPECT_EQ(&zone->getComponent<BoxCollider>()->owner(), zone) << "a static collider stands for itself";
 }
 
 TEST_F(PhysicsTest, QueriesHonourLayersAndTriggers) {
