@@ -11,7 +11,7 @@ const char* const kWho = "Beachcutscene";
 }
 
 void Beachcutscene::onTriggerEnter(engine::Collider& other) {
-    if (!other.compareTag("Humans")) return;
+    if (!other.owner().compareTag("Humans")) return;
     IntroSupport::Trigger(Goat_Anim, "Attack", kWho, "Goat_Anim");
     IntroSupport::Sound("GirlScream");
     IntroSupport::Trigger(HumanAnim, "Felldown", kWho, "HumanAnim");

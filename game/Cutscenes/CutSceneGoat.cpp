@@ -48,7 +48,7 @@ void CutSceneGoat::start() {
 }
 
 void CutSceneGoat::onTriggerEnter(engine::Collider& other) {
-    if (!other.compareTag("Humans")) return;
+    if (!other.owner().compareTag("Humans")) return;
     IntroSupport::Trigger(Goat_Anim, "Attack", Who(), "Goat_Anim");
     startRoutine(AppController::SelectedEnvironment == 0 ? Cutsceneoff() : HumanCutsceneoff());
 }

@@ -23,7 +23,7 @@ void FarmcutScene::Shootinggoat() {
 }
 
 void FarmcutScene::onTriggerEnter(engine::Collider& other) {
-    if (!other.compareTag("Humans")) return;
+    if (!other.owner().compareTag("Humans")) return;
     IntroSupport::Sound("BoxHit");
     IntroSupport::Sound("CutDie");
     IntroSupport::Trigger(MaleAnim, "DieHuman", kWho, "MaleAnim");

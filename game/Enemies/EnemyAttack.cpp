@@ -14,14 +14,6 @@ bool PlayerInvisible() {
     return invisible && *invisible;
 }
 
-Component* ControllerOf(Collider& c) {
-    if (Component* pc = LateBound::component(&c.gameObject(), "PlayerController")) return pc;
-    // A collider on one of the character's parts.
-    for (Transform* t = c.gameObject().transform().parent(); t; t = t->parent())
-        if (Component* pc = LateBound::component(&t->gameObject(), "PlayerController")) return pc;
-    return nullptr;
-}
-
 } // namespace
 
 void EnemyAttack::start() { Ani = gameObject().getComponent<Animator>(); }
@@ -29,16 +21,17 @@ void EnemyAttack::start() { Ani = gameObject().getComponent<Animator>(); }
 void EnemyAttack::onTriggerEnter(Collider& other) {
     GameManager* gm = GameManager::Instance.get();
     if (!gm || !gm->_isGameRunning || !CanAttack) return;
-    if (other.gameObject().compareTag("Player") && gm->PlayerTeam == teamtype::isDefender && !PlayerInvisible()) {
-        PC = ControllerOf(other);
+    GameObject& who = other.owner();
+    if (who.compareTag("Player") && gm->PlayerTeam == teamtype::isDefender && !PlayerInvisible()) {
+        PC = LateBound::component(&who, "PlayerController");
         if (!isAttacking) startRoutine(DoAttack());
-    } else if (other.gameObject().compareTag("Enemy")) {
+    } else if (who.compareTag("Enemy")) {
         if (!isAttacking) startRoutine(DoAttack()); // a swing at a fellow enemy hurts nobody
     }
 }
 
 void EnemyAttack::onTriggerExit(Collider& other) {
-    if (CanAttack && other.gameObject().compareTag("Player")) PC = nullptr;
+    if (CanAttack && other.owner().compareTag("Player")) PC = nullptr;
 }
 
 Routine EnemyAttack::DoAttack() {

@@ -8,7 +8,8 @@
 using namespace engine;
 
 void GoatKiller::onTriggerEnter(Collider& other) {
-    if (!other.gameObject().compareTag("ExtraBaby")) return;
+    GameObject& who = other.owner();
+    if (!who.compareTag("ExtraBaby")) return;
     if (GameManager* gm = GameManager::Instance.get()) gm->HumanAttack();
-    if (AIMovement* goat = other.gameObject().getComponentInParent<AIMovement>()) goat->ExtraBabyAiDeath();
+    if (AIMovement* goat = who.getComponentInParent<AIMovement>()) goat->ExtraBabyAiDeath();
 }

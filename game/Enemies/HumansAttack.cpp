@@ -17,14 +17,6 @@ void SetActive(const Handle<GameObject>& o, bool active) {
     if (GameObject* g = o.get()) g->setActive(active);
 }
 
-// The character's own object holds its controller; a collider may sit on one of its parts.
-GameObject& RootOf(Collider& c) {
-    GameObject* o = &c.gameObject();
-    while (o->transform().parent() && !LateBound::component(o, "PlayerController") && !o->getComponent<AIMovement>())
-        o = &o->transform().parent()->gameObject();
-    return *o;
-}
-
 } // namespace
 
 void HumansAttack::start() {
@@ -42,11 +34,11 @@ bool HumansAttack::CanCatch() const {
 
 void HumansAttack::onTriggerEnter(Collider& other) {
     if (!CanCatch()) return;
-    GameObject& root = RootOf(other);
-    if (other.gameObject().compareTag("Player") || root.compareTag("Player")) {
-        CatchPlayer(root);
-    } else if (other.gameObject().compareTag("ExtraBaby") || root.compareTag("ExtraBaby")) {
-        if (AIMovement* baby = root.getComponent<AIMovement>())
+    GameObject& who = other.owner();
+    if (who.compareTag("Player")) {
+        CatchPlayer(who);
+    } else if (who.compareTag("ExtraBaby")) {
+        if (AIMovement* baby = who.getComponent<AIMovement>())
             baby->ExtraBabyAiDeath();
         else
             Log::warningOnce("HumansAttack.AIMovement", "HumansAttack: an extra baby without AIMovement was touched");

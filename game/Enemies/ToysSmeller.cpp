@@ -76,7 +76,7 @@ void ToysSmeller::Smell(GameObject& other) {
     }
 }
 
-void ToysSmeller::onTriggerEnter(Collider& other) { Smell(other.gameObject()); }
+void ToysSmeller::onTriggerEnter(Collider& other) { Smell(other.owner()); }
 
 void ToysSmeller::fixedUpdate() {
     const float now = static_cast<float>(Time::fixedTime());

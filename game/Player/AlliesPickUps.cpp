@@ -28,7 +28,7 @@ Component* AlliesPickUps::Movement() {
 
 void AlliesPickUps::onTriggerEnter(Collider& other) {
     if (!CanPick) return;
-    GameObject& o = other.gameObject();
+    GameObject& o = other.owner();
     if (const char* effect = CarryPose::PropEffect(o.tag())) KnockOver(o, effect);
 
     if (GameObject* toy = SodaCans.get()) {

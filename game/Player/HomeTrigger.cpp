@@ -27,7 +27,7 @@ void HomeTrigger::Home(GameObject* g) {
 }
 
 void HomeTrigger::onTriggerEnter(Collider& other) {
-    if (other.gameObject().compareTag("Collectible")) Home(&other.gameObject());
+    if (other.owner().compareTag("Collectible")) Home(&other.owner());
 }
 
 void HomeTrigger::visitFields(FieldVisitor& v) {
