@@ -8,13 +8,16 @@
 using namespace engine;
 
 void AlligatorAttack::onTriggerEnter(Collider& other) {
-    PC = LateBound::component(&other.gameObject(), "PlayerController");
-    if (!other.gameObject().compareTag("Player")) return;
+    GameObject& who = other.owner(); // the character, whichever of its colliders came in
+    PC = LateBound::component(&who, "PlayerController");
+    if (!who.compareTag("Player") || !_visitors.Enter(other)) return;
     if (Animator* anim = _anim.get()) anim->setTrigger("Attack");
     if (GameManager* gm = GameManager::Instance.get()) gm->_isGameRunning = false;
     LateBound::call(PC.get(), "Die");
     invoke(&AlligatorAttack::comelate, kFailDelay);
 }
+
+void AlligatorAttack::onTriggerExit(Collider& other) { _visitors.Exit(other); }
 
 void AlligatorAttack::comelate() {
     if (GameManager* gm = GameManager::Instance.get()) gm->LvlFailed();

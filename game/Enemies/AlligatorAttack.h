@@ -6,6 +6,7 @@
 #include "engine/core/Handle.h"
 #include "engine/navigation/NavMeshAgent.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/Player/VolumeVisitors.h"
 
 /// The alligator at the water: a player who steps into it dies at once and the level fails 2 s later.
 /// It strikes whether the level runs or not.
@@ -23,8 +24,10 @@ public:
     void comelate();
 
     void onTriggerEnter(engine::Collider& other) override;
+    void onTriggerExit(engine::Collider& other) override;
     void visitFields(engine::FieldVisitor& v) override;
 
 private:
     engine::Handle<engine::Component> PC;
+    VolumeVisitors _visitors; ///< one strike per visit, whichever of a character's colliders came first
 };

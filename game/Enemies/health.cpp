@@ -7,11 +7,14 @@
 #include "game/GameSCripts/AppController.h"
 #include "game/GameSCripts/UIManager.h"
 #include "game/Player/B_ObjectPooler.h"
+#include "game/Player/PlayerRunStats.h"
 
 using namespace engine;
 
 void health::onTriggerEnter(Collider& other) {
-    if (!other.gameObject().compareTag("Player") || AppController::SelectedEnvironment != 0) return;
+    if (!other.owner().compareTag("Player") || AppController::SelectedEnvironment != 0) return;
+    if (!_visitors.Enter(other)) return;
+    PlayerRunStats::Count(other.owner(), &PlayerRunStats::health);
     if (UIManager* hud = UIManager::Instance.get()) hud->PikupImage();
     B_ObjectPooler* pool = B_ObjectPooler::instance.get();
     if (!pool) Log::errorOnce("health.pool", "health: no B_ObjectPooler in the scene; no explosion");
@@ -23,3 +26,5 @@ void health::onTriggerEnter(Collider& other) {
     if (auto* particles = fx->getComponentInChildren<ParticleSystem>()) particles->play();
     fx->transform().setParent(nullptr, true);
 }
+
+void health::onTriggerExit(Collider& other) { _visitors.Exit(other); }

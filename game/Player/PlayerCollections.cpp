@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
 #include "game/GameSCripts/GameManager.h"
+#include "game/Player/PlayerRunStats.h"
 
 using namespace engine;
 
@@ -20,6 +21,7 @@ void PlayerCollections::onTriggerEnter(Collider& other) {
 }
 
 void PlayerCollections::Collect(Collectible& item) {
+    if (currentCollectible.get() != &item) PlayerRunStats::Count(gameObject(), &PlayerRunStats::collectibles);
     if (Collectible* held = currentCollectible.get(); held && held != &item)
         held->transform().setParent(nullptr);
     currentCollectible = &item;

@@ -5,17 +5,19 @@
 #include "engine/physics/Collider.h"
 #include "game/Player/CarryPose.h"
 #include "game/Player/PickupCommon.h"
+#include "game/Player/PlayerRunStats.h"
 
 #include <vector>
 
 using namespace engine;
 
 void PlayerPickUps::onTriggerEnter(Collider& other) {
-    GameObject& o = other.gameObject();
+    GameObject& o = other.owner();
     if (GameObject* toy = SodaCans.get()) {
         if (!o.compareTag("TargetMission")) return; // one toy at a time
         SodaCans = nullptr;
         PickupCommon::Deliver(o, *toy);
+        PlayerRunStats::Count(gameObject(), &PlayerRunStats::toys);
         return;
     }
     if (!CarryPose::ForTag(o.tag())) return;

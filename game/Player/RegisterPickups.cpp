@@ -15,6 +15,7 @@
 #include "game/Player/InvisiblePlayer.h"
 #include "game/Player/PlayerCollections.h"
 #include "game/Player/PlayerPickUps.h"
+#include "game/Player/PlayerRunStats.h"
 #include "game/Player/RagdollController.h"
 #include "game/Player/RandomizeSkin.h"
 #include "game/Player/SpeedBall.h"
@@ -56,4 +57,5 @@ void registerPickups(engine::ComponentRegistry& r) {
     r.add<coin>("coin");
     r.add<Collectible>("Collectible");
     r.add<PlayerCollections>("PlayerCollections");
+    r.add<PlayerRunStats>("PlayerRunStats");
 }

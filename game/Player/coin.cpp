@@ -6,11 +6,13 @@
 #include "engine/physics/Collider.h"
 #include "game/GameSCripts/AudioManager.h"
 #include "game/Player/B_ObjectPooler.h"
+#include "game/Player/PlayerRunStats.h"
 
 using namespace engine;
 
 void coin::onTriggerEnter(Collider& other) {
-    if (!other.gameObject().compareTag("Player") || gameObject().isPendingDestroy()) return;
+    if (!other.owner().compareTag("Player") || gameObject().isPendingDestroy()) return;
+    PlayerRunStats::Count(other.owner(), &PlayerRunStats::coins);
     GameObject* fx = nullptr;
     if (B_ObjectPooler* pool = B_ObjectPooler::instance.get())
         fx = pool->SpawnFromPool("CoinsTick", transform().position(), transform().rotation());

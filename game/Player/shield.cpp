@@ -8,6 +8,7 @@
 #include "game/GameSCripts/UIManager.h"
 #include "game/Player/B_ObjectPooler.h"
 #include "game/Player/CarryPose.h"
+#include "game/Player/PlayerRunStats.h"
 
 using namespace engine;
 
@@ -16,7 +17,7 @@ constexpr const char* kSmashEffects[] = {"DestroyProps", "BenchProps", "BinsPart
 }
 
 void shield::onTriggerEnter(Collider& other) {
-    GameObject& o = other.gameObject();
+    GameObject& o = other.owner();
     if (o.compareTag("SpeedBall")) {
         if (GameObject* box = BoxObj.get()) box->setActive(false);
         startRoutine(Shielding());
@@ -43,6 +44,7 @@ Routine shield::Shielding() {
 Routine shield::AttackFun(Handle<GameObject> other, int number) {
     CloseRun = true;
     ++_smashes;
+    PlayerRunStats::Count(gameObject(), &PlayerRunStats::props);
     if (GameObject* prop = other.get())
         if (BoxCollider* box = prop->getComponent<BoxCollider>()) box->setEnabled(false);
     Log::info("AttackFunCalled");
