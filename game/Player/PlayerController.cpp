@@ -13,6 +13,7 @@
 #include "game/GameSCripts/UIManager.h"
 #include "game/Player/B_ObjectPooler.h"
 #include "game/Player/shield.h"
+#include "game/Player/PlayerRunStats.h"
 
 #include <cmath>
 #include <glm/geometric.hpp>
@@ -180,6 +181,20 @@ void PlayerController::KnockDown(const Collision& collision) {
     ai->setEnabled(false);
 }
 
+void PlayerController::onDisable() {
+    // Deactivation stops the stun routine before it lets go of the process-wide flag.
+    if (!gameObject().activeInHierarchy() || gameObject().isPendingDestroy()) ReleaseStuns();
+}
+
+// A restart, the next level or the way home during a stun must not leave the next character frozen.
+void PlayerController::onDestroy() { ReleaseStuns(); }
+
+void PlayerController::ReleaseStuns() {
+    if (_stuns == 0) return;
+    _stuns = 0;
+    CloseRun() = false;
+}
+
 engine::Routine PlayerController::GoatDead() {
     const glm::vec3 at = transform().position() + glm::vec3(0.0f, 2.0f, 0.0f);
     if (GameObject* effect = SpawnAccident(at)) {
@@ -190,13 +205,16 @@ engine::Routine PlayerController::GoatDead() {
     Trigger(PlayerAnim, "Stun");
     PlaySound("Stun");
     CloseRun() = true;
+    ++_stuns;
     co_await engine::WaitSeconds(2.6);
     // Overlapping stuns share the flag: the first to end lets the character run again.
     CloseRun() = false;
+    if (_stuns > 0) --_stuns;
     Trigger(PlayerAnim, "Idle");
 }
 
 void PlayerController::Die() {
+    PlayerRunStats::Count(gameObject(), &PlayerRunStats::deaths);
     Trigger(PlayerAnim, "Dead");
     PlaySound("RealDeath");
     startRoutine(DieRoutine());
@@ -265,4 +283,5 @@ void PlayerController::visitFields(engine::FieldVisitor& v) {
     v.property<float>(
         "_threshold", [] { return _threshold; }, [](float) {});
     v("Velocity", Velocity);
+    v("_stuns", _stuns);
 }

@@ -66,10 +66,14 @@ class PlayerController : public engine::Behaviour {
 
     void start() override;
     void fixedUpdate() override;
+    void onDisable() override;
+    void onDestroy() override;
     void onCollisionEnter(const engine::Collision& collision) override;
     void visitFields(engine::FieldVisitor& v) override;
 
   private:
+    int _stuns = 0; ///< stun routines running; each holds the run-stop flag until it ends
+    void ReleaseStuns();
     engine::Routine GoatDead();
     engine::Routine Flying();
     engine::Routine DieRoutine();
