@@ -543,6 +543,23 @@ struct ScenarioRunner::Impl {
             }
         });
         add("set", 2, 2, "set TYPE.FIELD VALUE", [this](const Args& a) { write(parseFieldPath(a[0].text), a[1]); });
+        // A tester's hand: puts an object (a character, say) at a world position and heading, so that
+        // what follows (keys, the bot) starts from a known spot. A body goes there at once.
+        add("place", 4, 5, "place TARGET X Y Z [YAW]", [this](const Args& a) {
+            engine::GameObject& o = target(a[0]);
+            const glm::vec3 at(numberArg(a[1], "X"), numberArg(a[2], "Y"), numberArg(a[3], "Z"));
+            o.transform().setPosition(at);
+            if (a.size() > 4) o.transform().setEulerAngles(glm::vec3(0.0f, numberArg(a[4], "YAW"), 0.0f));
+        });
+        add("expect near", 4, 4, "expect near TARGET X Z METRES", [this](const Args& a) {
+            const glm::vec3 p = target(a[0]).transform().position();
+            const double dx = p.x - numberArg(a[1], "X"), dz = p.z - numberArg(a[2], "Z");
+            const double d = std::sqrt(dx * dx + dz * dz);
+            if (d > numberArg(a[3], "METRES"))
+                failed("expected " + inQuotes(a[0].text) + " within " + a[3].text + " m of (" + a[1].text + ", " +
+                       a[2].text + "), got (" + std::to_string(p.x) + ", " + std::to_string(p.z) + "), " +
+                       std::to_string(d) + " m away");
+        });
         add("assets", 1, 1, "assets DIR", [this](const Args& a) {
             std::filesystem::path dir = a[0].text;
             if (dir.is_relative()) dir = baseDir / dir;
