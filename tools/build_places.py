@@ -251,23 +251,57 @@ def patch_gameplay(path):
 # ---- checks --------------------------------------------------------------------------------------
 
 
-def footprints(objects, ox=0.0, oz=0.0, oyaw=0.0, out=None):
-    """Ground rectangles (centre, half sizes, yaw) of every solid with a box collider, in place space."""
+_templates = {}
+
+
+def template_root(rel):
+    """The root object of a template file (read once)."""
+    if rel not in _templates:
+        with open(os.path.join(ROOT, "assets", rel)) as f:
+            _templates[rel] = json.load(f)["objects"][0]
+    return _templates[rel]
+
+
+def as_object(o):
+    """An instance seen as the object it makes: the template's root where the instance sets nothing."""
+    if "template" not in o:
+        return o
+    made = dict(template_root(o["template"]))
+    for key in ("name", "position", "rotation", "scale"):
+        if key in o:
+            made[key] = o[key]
+    return made
+
+
+HEAD_ROOM = 2.0  # metres: a collider whose bottom is higher than this is overhead, not in the way
+
+
+def footprints(objects, ox=0.0, oz=0.0, oyaw=0.0, out=None, oy=0.0):
+    """Ground rectangles (name, centre, half sizes, yaw) of every solid box collider within head height,
+    templates included, in place space."""
     out = [] if out is None else out
-    for o in objects:
-        if "template" in o:
-            continue
-        px, _, pz = o.get("position", [0, 0, 0])
+    for o in map(as_object, objects):
+        px, py, pz = o.get("position", [0, 0, 0])
         yaw = o.get("rotation", [0, 0, 0])[1]
         c, s = math.cos(math.radians(oyaw)), math.sin(math.radians(oyaw))
         # Yaw turns +x towards -z (a left-handed turn seen from above).
         wx, wz = ox + px * c + pz * s, oz - px * s + pz * c
+        wy = oy + py
         scale = o.get("scale", [1, 1, 1])
         for comp in o.get("components", []):
-            if comp["type"] == "BoxCollider" and o.get("tag") != "Ground":
-                size = comp["fields"].get("size", [1, 1, 1])
-                out.append((o["name"], wx, wz, size[0] * scale[0] / 2.0, size[2] * scale[2] / 2.0, oyaw + yaw))
-        footprints(o.get("children", []), wx, wz, oyaw + yaw, out)
+            fields = comp.get("fields", {})
+            if comp["type"] != "BoxCollider" or o.get("tag") == "Ground" or fields.get("isTrigger"):
+                continue
+            size = fields.get("size", [1, 1, 1])
+            cx, cy, cz = fields.get("center", [0, 0, 0])
+            if wy + (cy - size[1] / 2.0) * scale[1] > HEAD_ROOM:
+                continue
+            # A collider's centre is in the object's own axes.
+            rx, rz = cx * scale[0], cz * scale[2]
+            cc, ss = math.cos(math.radians(oyaw + yaw)), math.sin(math.radians(oyaw + yaw))
+            out.append((o["name"], wx + rx * cc + rz * ss, wz - rx * ss + rz * cc,
+                        size[0] * scale[0] / 2.0, size[2] * scale[2] / 2.0, oyaw + yaw))
+        footprints(o.get("children", []), wx, wz, oyaw + yaw, out, wy)
     return out
 
 
