@@ -30,6 +30,13 @@ PLACE = {
               ("Bin", -24.0, 10.0), ("Vase", 18.0, -2.0), ("Bench", -10.0, 20.0), ("Bin", 10.0, 21.0),
               ("Vase", 6.0, -14.0), ("Bench", -4.0, -12.0), ("Bin", 4.0, -10.0), ("Vase", -18.0, 4.0),
               ("Bench", 28.0, 6.0), ("Vase", -8.0, 26.0), ("Bin", 12.0, 24.0), ("Vase", -16.0, 24.0)],
+    # Baby side: coins from the start to home and along the paths out of the soft play area, speed balls at
+    # the ends of the long path, a first-aid kit by the fountain and a toy mallet in the sandbox.
+    "coin_trails": [[(1.6, -1.8), (0.9, 0.2)], [(-3.0, 7.5), (-19.0, 7.5)], [(3.0, 7.5), (18.0, 7.5)],
+                    [(0.8, -7.5), (0.8, -15.0)], [(3.0, 9.5), (3.5, 16.0)]],
+    "speed_balls": [(-21.0, 9.0), (20.0, 9.0)],
+    "health": [(-22.0, -3.0, 0)],
+    "collectibles": [("Hammer", 20.0, 12.0, 120)],
     "tiles": (19.0, -19.0),
     "size": (64.0, 64.0),
     "sun": (55, 20),
