@@ -40,6 +40,8 @@ PLACE = {
     "speed_balls": [(19.0, 6.0), (-6.0, 14.0), (-22.0, -12.0)],
     "health": [(-4.0, 9.5, 0)],
     "collectibles": [("Gun", -17.0, 18.0, -40)],
+    # A car parked on the sand by the east rocks, off the ways to the toys.
+    "cars": [(30.5, -9.0, 0)],
     "alligator": (27.5, 19.2, -100),
     "size": (70.0, 60.0),
     "sun": (40, 155),

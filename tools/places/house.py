@@ -36,6 +36,8 @@ PLACE = {
     "speed_balls": [(-6.0, 13.0), (10.0, 2.0)],
     "health": [(0.5, 15.5, 90)],
     "collectibles": [("Gun", 17.5, -19.5, 30)],
+    # A stack of boxes by the shed.
+    "crates": [(22.5, 12.5, 90)],
     "size": (50.0, 44.0),
     "sun": (48, -140),
     "fog": (45.0, 170.0),
