@@ -59,6 +59,46 @@ def swings(name, x, z, rot=0.0):
         piece("LegsWest", -2.0, 0, 0.3, 1.6, 2.4, []), piece("LegsEast", 2.0, 0, 0.3, 1.6, 2.4, [])] + parts)
 
 
+def roundabout(name, x, z):
+    """The roundabout turns on its own, its deck, rails and hub together."""
+    turning = [part("Deck", "cylinder", [0, 0.25, 0], [3.2, 0.5, 3.2], rgba(0.3, 0.7, 0.4)),
+               part("DeckTop", "cylinder", [0, 0.51, 0], [3.0, 0.02, 3.0], rgba(0.95, 0.8, 0.2), shadows=False),
+               part("Hub", "cylinder", [0, 0.9, 0], [0.25, 0.8, 0.25], rgba(0.9, 0.9, 0.9))]
+    for i in range(4):
+        yaw = i * 90 + 45
+        dx, dz = math.sin(math.radians(yaw)) * 0.7, math.cos(math.radians(yaw)) * 0.7
+        turning.append(part(f"Rail{i + 1}", "box", [dx, 0.95, dz], [0.06, 0.06, 1.4], rgba(0.9, 0.3, 0.3), rot=(0, yaw, 0)))
+        turning.append(part(f"Post{i + 1}", "cylinder", [dx * 2, 0.75, dz * 2], [0.06, 0.5, 0.06], rgba(0.9, 0.3, 0.3)))
+    spin = obj("Turning", components=[{"type": "Rotate"}, {"type": "Spinner", "fields": {"rotationSpeed": 75}}],
+               children=turning)
+    return piece(name, x, z, 3.2, 3.2, 0.5, [spin])
+
+
+def trampoline(name, x, z):
+    """A round trampoline on four legs, its mat the cloth of the trampoline marker."""
+    parts = [part("Frame", "cylinder", [0, 0.62, 0], [3.0, 0.1, 3.0], rgba(0.25, 0.45, 0.9)),
+             part("Mat", "cylinder", [0, 0.68, 0], [2.5, 0.03, 2.5], rgba(0.12, 0.12, 0.14), smooth=0.3)]
+    for i in range(4):
+        yaw = math.radians(i * 90 + 45)
+        parts.append(part(f"Leg{i + 1}", "box", [math.sin(yaw) * 1.3, 0.3, math.cos(yaw) * 1.3], [0.08, 0.6, 0.08],
+                          rgba(0.6, 0.62, 0.66)))
+    t = piece(name, x, z, 3.0, 3.0, 0.7, parts)
+    t["components"].append({"type": "trampoline", "fields": {"cloth": f"{PLACE['name']}/{name}/Mat"}})
+    return t
+
+
+def sign(name, x, z, rot=0.0):
+    """The park's sign by the north fence: a board on a post, painted with the play area's colours."""
+    board = part("Board", "box", [0, 1.75, 0], [1.6, 0.9, 0.08], rgba(0.98, 0.96, 0.9))
+    board["components"].append({"type": "lookatcamera"})
+    board["children"] = [part("Band", "box", [0, 0.25, 0.6], [0.9, 0.2, 0.3], SOFT),
+                         part("Dot1", "sphere", [-0.25, -0.15, 0.6], [0.14, 0.24, 0.3], METAL),
+                         part("Dot2", "sphere", [0.0, -0.15, 0.6], [0.14, 0.24, 0.3], rgba(1.0, 0.8, 0.2)),
+                         part("Dot3", "sphere", [0.25, -0.15, 0.6], [0.14, 0.24, 0.3], rgba(0.3, 0.75, 0.4))]
+    return piece(name, x, z, 0.3, 0.3, 2.2, [part("Post", "cylinder", [0, 0.65, 0], [0.12, 1.3, 0.12], rgba(0.35, 0.3, 0.28)),
+                                              board], rot=rot)
+
+
 def build():
     out = [ground("Ground", 64.6, 64.6, GRASS, depth=0.6),
            part("Park", "box", [0, -0.35, 0], [240, 0.1, 240], rgba(0.42, 0.66, 0.34), shadows=False),
@@ -86,8 +126,9 @@ def build():
                 part(f"Bar{i + 1}", "box", [-2 + i, 1.1, 0], [0.08, 2.2, 4.0], rgba(0.9, 0.35, 0.3)) for i in range(5)] + [
                 part(f"Rung{i + 1}", "box", [0, 0.45 + i * 0.6, 0], [4.0, 0.08, 4.0 if i == 3 else 0.08], rgba(0.3, 0.55, 0.9))
                 for i in range(4)]),
-            solid("Roundabout", -12.0, -22.0, 3.2, 3.2, 0.5, rgba(0.3, 0.7, 0.4), mesh="cylinder"),
-            part("RoundaboutHub", "cylinder", [-12.0, 0.9, -22.0], [0.25, 0.8, 0.25], rgba(0.9, 0.9, 0.9)),
+            roundabout("Roundabout", -12.0, -22.0),
+            trampoline("Trampoline", -3.5, -24.5),
+            sign("ParkSign", -4.0, 30.6, rot=180),
             piece("Seesaw", 20.0, -6.0, 0.5, 4.2, 1.0, [
                 part("Pivot", "box", [0, 0.3, 0], [0.4, 0.6, 0.4], rgba(0.3, 0.3, 0.35)),
                 part("Plank", "box", [0, 0.6, 0], [0.35, 0.08, 4.2], rgba(0.95, 0.55, 0.2), rot=(8, 0, 0))]),
