@@ -532,6 +532,11 @@ def baby_level_estimate(place, toys, breakable):
     return walk * DETOUR / WALK_SPEED + breakable * SMASH_SECONDS
 
 
+def home_spots():
+    home = template_root("templates/props/HomePoint.json")
+    return next(c["fields"]["Points"] for c in home["components"] if c["type"] == "HomeTrigger")
+
+
 def check_baby_levels():
     problems = []
     with open(os.path.join(ROOT, "assets/data/LevelObjectives.json")) as f:
@@ -545,6 +550,11 @@ def check_baby_levels():
         if o["BreakableItems"] > len(place["props"]):
             problems.append(f"map 0 level {k + 1}: {o['BreakableItems']} props to smash, {place['name']} has "
                             f"{len(place['props'])}")
+        # Each toy delivered and each hand-held item carried home takes one of the home point's spots.
+        spots = len(home_spots())
+        if n + len(place.get("collectibles", [])) > spots:
+            problems.append(f"map 0 level {k + 1}: {n} toys and {len(place.get('collectibles', []))} hand-held "
+                            f"items for the home point's {spots} spots")
         order = by_distance(place)
         seconds = baby_level_estimate(place, [order[i] for i in pickups_of(k)], o["BreakableItems"])
         if seconds > MAX_SHARE_OF_CLOCK * o["totaltime"]:
