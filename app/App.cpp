@@ -58,7 +58,8 @@ int bakeNavMeshes() {
 int session(const Options& o) {
     engine::registerEngineComponents();
     registerGameComponents();
-    if (o.validateAssets) return engine::AssetValidator::validateAll(std::cout) == 0 ? 0 : 1;
+    if (o.validateAssets) // the game's whole folder, so every game type must be placed somewhere too
+        return engine::AssetValidator::validateAll(std::cout, {.requirePlacement = true}) == 0 ? 0 : 1;
 
     auto& scenes = engine::SceneManager::instance();
     if (!scenes.loadBuildList()) return 1; // logged with the reason

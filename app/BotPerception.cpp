@@ -108,15 +108,16 @@ BotThing thing(const engine::GameObject& o) {
     return BotThing{o.transform().position(), o.instanceId()};
 }
 
-// A hand-held item already in somebody's hands is not lying there to be taken.
-bool heldBySomeone(const engine::GameObject& o) {
+// Who holds a hand-held item (the character, an extra baby, a human, or the home point it was carried
+// to), or nullptr while it lies free.
+const engine::GameObject* holderOf(const engine::GameObject& o) {
     for (const engine::Transform* t = o.transform().parent(); t; t = t->parent()) {
         const engine::GameObject& holder = t->gameObject();
         if (holder.compareTag("Player") || holder.compareTag("Enemy") || holder.compareTag("Humans") ||
-            holder.compareTag("ExtraBaby"))
-            return true;
+            holder.compareTag("ExtraBaby") || holder.compareTag("TargetMission"))
+            return &holder;
     }
-    return false;
+    return nullptr;
 }
 
 } // namespace
@@ -230,7 +231,7 @@ BotView BotPerception::read(engine::World& world) {
         untaggedPickups_.clear();
     }
     engine::GameObject* player = nullptr;
-    std::vector<engine::GameObject*> toys, threats, goats;
+    std::vector<engine::GameObject*> toys, threats, goats, items;
     world.forEachInHierarchy(
         [&](engine::GameObject& o) {
             const std::string& tag = o.tag();
@@ -255,9 +256,7 @@ BotView BotPerception::read(engine::World& world) {
                 if (!o.isPendingDestroy()) view.pickups.push_back({o.transform().position(), o.instanceId(),
                                                                    BotPickup::Kind::SpeedBall});
             } else if (tag == "Collectible") {
-                if (defender && !o.isPendingDestroy() && !heldBySomeone(o))
-                    view.pickups.push_back(
-                        {o.transform().position(), o.instanceId(), BotPickup::Kind::Collectible});
+                if (defender && !o.isPendingDestroy()) items.push_back(&o);
             }
             return true;
         },
@@ -271,6 +270,16 @@ BotView BotPerception::read(engine::World& world) {
         view.playerRadius = radiusOf(*player);
     }
     addUntaggedPickups(view);
+    // A hand-held item lying free is worth taking while the character's hands are empty (another
+    // would only swap for the one held).
+    const bool handsFull = std::any_of(items.begin(), items.end(), [&](const engine::GameObject* o) {
+        const engine::GameObject* holder = holderOf(*o);
+        return holder && holder == player;
+    });
+    if (!handsFull)
+        for (const engine::GameObject* o : items)
+            if (!holderOf(*o))
+                view.pickups.push_back({o->transform().position(), o->instanceId(), BotPickup::Kind::Collectible});
     // A toy below the player is carried; one below an extra baby is that ally's; one below the home
     // point has been delivered. Only the rest lie in the level to be fetched.
     for (engine::GameObject* toy : toys) {

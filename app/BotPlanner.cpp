@@ -261,10 +261,19 @@ std::optional<BotPickup> BotPlanner::detourFor(const BotView& view, const std::v
             }
             walked += length;
         }
+        // A hand-held item is one of a kind in a level: worth a short run from wherever the character
+        // is, straight across open ground. The rest only from the way ahead.
+        const bool item = p.kind == BotPickup::Kind::Collectible;
         const bool small = p.kind == BotPickup::Kind::Coin || p.kind == BotPickup::Kind::SpeedBall;
-        if (behind || past || aside > (small ? settings.pickupReach : settings.onRouteReach)) continue;
-        if (along > settings.pickupAhead || std::abs(p.position.y - nearest.y) > settings.pickupRise)
-            continue;
+        if (item) {
+            nearest = view.playerPosition;
+            if (flatDistance(p.position, nearest) > settings.itemReach) continue;
+        } else if (behind || along > settings.pickupAhead ||
+                   aside > (small ? settings.pickupReach : settings.onRouteReach) ||
+                   (past && flatDistance(p.position, route.back()) > settings.pastGoalReach)) {
+            continue; // just past the goal is on the way too: a step on, then back to it
+        }
+        if (std::abs(p.position.y - nearest.y) > settings.pickupRise) continue;
         bool humanNear = false;
         for (const BotThing& t : view.threats)
             humanNear |= flatDistance(t.position, p.position) < settings.pickupHumanDistance;
@@ -273,7 +282,7 @@ std::optional<BotPickup> BotPlanner::detourFor(const BotView& view, const std::v
         // stops short of walls by its agent's radius, which the character still reaches across).
         if (mesh)
             if (auto edge = mesh->raycast(nearest, p.position))
-                if (edge->distance < aside - settings.meshAgentRadius) continue;
+                if (edge->distance < flatDistance(nearest, p.position) - settings.meshAgentRadius) continue;
         if (!best || aside < bestAside) {
             best = p;
             bestAside = aside;

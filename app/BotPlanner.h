@@ -28,8 +28,8 @@ struct BotCommand {
 /// and runs the safest way that still leads on (props in the way count as walls then: a smash holds
 /// the character still); a human at its heels makes it run off, goal or not. Human side: the nearest
 /// goat. On the baby side a coin or speed ball lying a few metres off the way ahead (a health pickup
-/// or a hand-held item only when right on it) is taken on the way, unless a human is about or the
-/// clock is short. The path's corners are widened and walls kept off for a character wider than the
+/// only when right on it, a hand-held item when a short run away) is taken on the way, unless a human
+/// is about or the clock is short. The path's corners are widened and walls kept off for a character wider than the
 /// mesh's agent. Without a mesh it runs straight at the goal. When the character makes no headway it
 /// taps jump and takes a short detour; a goal it keeps getting stuck on, one beyond the mesh's reach,
 /// or one it stands on that does not go, is left alone for a while.
@@ -64,8 +64,10 @@ class BotPlanner {
         float wallMargin = 0.6f;      ///< metres more kept between the character's side and a wall
         // Detours for pickups.
         float pickupReach = 2.5f;        ///< metres off the way a coin or speed ball may lie
-        float onRouteReach = 1.0f;       ///< metres off the way a health pickup or hand-held item may lie
+        float onRouteReach = 1.0f;       ///< metres off the way a health pickup may lie
+        float itemReach = 12.0f;         ///< metres from the character a hand-held item may lie
         float pickupAhead = 14.0f;       ///< metres along the way ahead a pickup may lie
+        float pastGoalReach = 1.5f;      ///< metres past the goal a pickup may lie
         float pickupRise = 1.2f;         ///< metres above or below the way a pickup may lie
         float pickupHumanDistance = 16.0f; ///< metres: a pickup with a human this close is left alone
         float pickupCalmRadius = 16.0f;  ///< metres: no detour with a human this close to the character
@@ -83,9 +85,10 @@ class BotPlanner {
     void reset();
 
     /// The pickup worth a detour off `route` (the character's position, then the corners to its goal),
-    /// among `pickups`: the one needing the smallest detour that lies ahead within reach of the way, not
-    /// past the goal, away from humans, with no human chasing and the clock not short; nullopt when
-    /// none is. With `mesh`, the way across to it must be open ground.
+    /// among `pickups`: the one lying nearest the way among those ahead within reach of it, not past
+    /// the goal (a hand-held item: within reach of the character), away from humans, with no human
+    /// chasing and the clock not short; nullopt when none is. With `mesh`, the way across to it must be
+    /// open ground.
     static std::optional<BotPickup> detourFor(const BotView& view, const std::vector<BotPickup>& pickups,
                                               const std::vector<glm::vec3>& route, const Settings& settings,
                                               const engine::NavMesh* mesh = nullptr);

@@ -18,6 +18,7 @@
 void registerGameComponents() {
     auto& r = engine::ComponentRegistry::instance();
     if (r.find("AppController")) return; // once per process
+    const engine::ComponentRegistry::ModuleScope gameTypes(r, "game");
 
     r.add<AppController>("AppController")
         .staticField("SelectedEnvironment", &AppController::SelectedEnvironment)

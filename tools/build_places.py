@@ -6,12 +6,13 @@
   tools/build_places.py --check    only check (exit 1 on a problem)
 
 What it writes:
-  assets/templates/environments/<Place>.json   the place: floor, walls, furniture, props, hazards,
-                                               decorations, the four humans, the intro set, its sky
-                                               settings and its navigation-mesh surface
+  assets/templates/environments/<Place>.json   the place: floor, walls, furniture, props, crates and
+                                               cars, hazards, decorations, the four humans, the intro
+                                               set, its sky settings and its navigation-mesh surface
   assets/templates/levels/<Place>Baby.json     a baby-side level in that place: home point, spawn
-  assets/templates/levels/<Place>Human.json    and pickup points, the level's light; human side:
-                                               the hunter's and the goats' spawn points
+                                               and pickup points, the coin trails, speed balls,
+                                               health packs and hand-held items, the level's light
+  assets/templates/levels/<Place>Human.json    human side: the hunter's and the goats' spawn points
   assets/scenes/gameplay.json                  only the "Enviornments" object and the LevelK
                                                objects of Modes/MapN (loaded, changed, written back
                                                at once; everything else is left as it is)
@@ -83,6 +84,18 @@ INTRO_SIZE = 14.0
 HUMAN_START_DISTANCE = 14.0  # the humans chase from 12 m: none may see the player at its spawn
 INTRO_KEEP_OUT = 10.0  # the humans start this far from the intro's centre, clear of its trigger
 
+# What the baby side finds on its way (coins, speed balls, health packs, hand-held items) and the solid
+# props that stand in a place (crates, cars).
+COIN_SPACING = 1.6  # metres between the coins of a trail
+PICKUP_CLEARANCE = 0.6  # metres from one of those pickups to the nearest solid: on the mesh, never in a wall
+PICKUP_SPACING = 1.2  # metres between two of them
+SPAWN_ROOM = 1.2  # none this near a baby spawn: nothing is taken at the start
+HOME_ROOM = 2.6  # none inside the home point's square (4 m across)
+HAZARD_ROOM = 5.0  # none this near the alligator
+SOLID_GAP = 1.5  # metres of walking room round a crate or a car: no slot too narrow to pass beside one
+SOLID_POINT_ROOM = 1.5  # from a crate or a car to a spawn, pickup or human start and to the pickups above
+LIE_HEIGHT = 0.14  # a hand-held item lies on its side, resting on its widest part
+
 
 # ---- the place -----------------------------------------------------------------------------------
 
@@ -95,13 +108,8 @@ def render_settings(place):
 def place_template(index, module):
     p = module.PLACE
     children = module.build()
-    props = []
-    count = {}
-    for kind, x, z in p["props"]:
-        count[kind] = count.get(kind, 0) + 1
-        props.append(instance(f"templates/props/{kind}.json", f"{kind}{count[kind]}", x, z,
-                              rot=(x * 37 + z * 11) % 90))
-    children.append(obj("Props", children=props))
+    children.append(obj("Props", children=prop_instances(p)))
+    children += solid_props(p)
     # Indoors a human notices the baby from nearer: rooms are small and walls hide it.
     sight = p.get("human_sight")
     extra = {"overrides": {"": {"GrimanceMovement": {"detectionRadius": sight}}}} if sight else {}
@@ -114,6 +122,28 @@ def place_template(index, module):
     root = obj(p["name"], components=[render_settings(p), {"type": "NavMeshSurface", "fields": {}}],
                children=children)
     return {"objects": [root]}
+
+
+def prop_instances(p):
+    props = []
+    count = {}
+    for kind, x, z in p["props"]:
+        count[kind] = count.get(kind, 0) + 1
+        props.append(instance(f"templates/props/{kind}.json", f"{kind}{count[kind]}", x, z,
+                              rot=(x * 37 + z * 11) % 90))
+    return props
+
+
+def solid_props(p):
+    """The crates (they burst when the player runs into them) and, outdoors, the cars (they blow up):
+    solid, so the navigation mesh goes round them."""
+    groups = []
+    for group, template, prefix, key in (("Crates", "Crate", "Crate", "crates"), ("Cars", "Car", "ParkedCar", "cars")):
+        items = [instance(f"templates/props/{template}.json", f"{prefix}{i + 1}", x, z, rot=rot)
+                 for i, (x, z, rot) in enumerate(p.get(key, []))]
+        if items:
+            groups.append(obj(group, children=items))
+    return groups
 
 
 # ---- the level templates -------------------------------------------------------------------------
@@ -164,9 +194,46 @@ def level_template(place, side, used):
     children.append(points("SpawnPos", "Spawn", spawns))
     if side == "Baby":
         children.append(points("PickupPos", "Pickup", pickups))
+        children += baby_pickups(place)
     children.append(level_light(place))
     level = obj("Level", active=False, components=[{"type": "LvlManager", "fields": fields}], children=children)
     return {"objects": [level]}
+
+
+def trail(corners, spacing=COIN_SPACING):
+    """Points every `spacing` metres along a polyline, from its first corner on."""
+    out = [tuple(corners[0])]
+    left = spacing
+    for (x0, z0), (x1, z1) in zip(corners, corners[1:]):
+        length = math.hypot(x1 - x0, z1 - z0)
+        at = left
+        while at <= length + 1e-6:
+            out.append((round(x0 + (x1 - x0) * at / length, 2), round(z0 + (z1 - z0) * at / length, 2)))
+            at += spacing
+        left = at - length
+    return out
+
+
+def coins_of(place):
+    return [pt for corners in place.get("coin_trails", []) for pt in trail(corners)]
+
+
+def baby_pickups(place):
+    """The coins laid in trails along the ways the baby runs, the speed balls, the health packs and the
+    hand-held items of a place's baby-side levels."""
+    groups = []
+    coins = [instance("templates/props/Coin.json", f"Coin{i}", x, z) for i, (x, z) in enumerate(coins_of(place))]
+    balls = [instance("templates/props/SpeedBall.json", f"SpeedBall{i}", x, z)
+             for i, (x, z) in enumerate(place.get("speed_balls", []))]
+    packs = [instance("templates/props/Health.json", f"Health{i}", x, z, rot=rot)
+             for i, (x, z, rot) in enumerate(place.get("health", []))]
+    # Lying on its side; in the hand it takes the hand's pose.
+    items = [instance(f"templates/props/{kind}.json", kind, x, z, y=LIE_HEIGHT, rotation=[0, rot, 90])
+             for kind, x, z, rot in place.get("collectibles", [])]
+    for name, children in (("Coins", coins), ("SpeedBalls", balls), ("HealthPacks", packs), ("Collectibles", items)):
+        if children:
+            groups.append(obj(name, children=children))
+    return groups
 
 
 # ---- the gameplay scene's level objects ----------------------------------------------------------
@@ -251,23 +318,57 @@ def patch_gameplay(path):
 # ---- checks --------------------------------------------------------------------------------------
 
 
-def footprints(objects, ox=0.0, oz=0.0, oyaw=0.0, out=None):
-    """Ground rectangles (centre, half sizes, yaw) of every solid with a box collider, in place space."""
+_templates = {}
+
+
+def template_root(rel):
+    """The root object of a template file (read once)."""
+    if rel not in _templates:
+        with open(os.path.join(ROOT, "assets", rel)) as f:
+            _templates[rel] = json.load(f)["objects"][0]
+    return _templates[rel]
+
+
+def as_object(o):
+    """An instance seen as the object it makes: the template's root where the instance sets nothing."""
+    if "template" not in o:
+        return o
+    made = dict(template_root(o["template"]))
+    for key in ("name", "position", "rotation", "scale"):
+        if key in o:
+            made[key] = o[key]
+    return made
+
+
+HEAD_ROOM = 2.0  # metres: a collider whose bottom is higher than this is overhead, not in the way
+
+
+def footprints(objects, ox=0.0, oz=0.0, oyaw=0.0, out=None, oy=0.0):
+    """Ground rectangles (name, centre, half sizes, yaw) of every solid box collider within head height,
+    templates included, in place space."""
     out = [] if out is None else out
-    for o in objects:
-        if "template" in o:
-            continue
-        px, _, pz = o.get("position", [0, 0, 0])
+    for o in map(as_object, objects):
+        px, py, pz = o.get("position", [0, 0, 0])
         yaw = o.get("rotation", [0, 0, 0])[1]
         c, s = math.cos(math.radians(oyaw)), math.sin(math.radians(oyaw))
         # Yaw turns +x towards -z (a left-handed turn seen from above).
         wx, wz = ox + px * c + pz * s, oz - px * s + pz * c
+        wy = oy + py
         scale = o.get("scale", [1, 1, 1])
         for comp in o.get("components", []):
-            if comp["type"] == "BoxCollider" and o.get("tag") != "Ground":
-                size = comp["fields"].get("size", [1, 1, 1])
-                out.append((o["name"], wx, wz, size[0] * scale[0] / 2.0, size[2] * scale[2] / 2.0, oyaw + yaw))
-        footprints(o.get("children", []), wx, wz, oyaw + yaw, out)
+            fields = comp.get("fields", {})
+            if comp["type"] != "BoxCollider" or o.get("tag") == "Ground" or fields.get("isTrigger"):
+                continue
+            size = fields.get("size", [1, 1, 1])
+            cx, cy, cz = fields.get("center", [0, 0, 0])
+            if wy + (cy - size[1] / 2.0) * scale[1] > HEAD_ROOM:
+                continue
+            # A collider's centre is in the object's own axes.
+            rx, rz = cx * scale[0], cz * scale[2]
+            cc, ss = math.cos(math.radians(oyaw + yaw)), math.sin(math.radians(oyaw + yaw))
+            out.append((o["name"], wx + rx * cc + rz * ss, wz - rx * ss + rz * cc,
+                        size[0] * scale[0] / 2.0, size[2] * scale[2] / 2.0, oyaw + yaw))
+        footprints(o.get("children", []), wx, wz, oyaw + yaw, out, wy)
     return out
 
 
@@ -280,16 +381,44 @@ def distance_to_rect(x, z, rect):
     return math.hypot(ex, ez)
 
 
+def rect_outline(rect, step=0.1):
+    _, cx, cz, hx, hz, yaw = rect
+    c, s = math.cos(math.radians(yaw)), math.sin(math.radians(yaw))
+    out = []
+    for lx, lz in ([(hx * (2 * i / n - 1), hz * e) for n in [max(1, int(2 * hx / step))] for i in range(n + 1)
+                    for e in (-1, 1)] +
+                   [(hx * e, hz * (2 * i / n - 1)) for n in [max(1, int(2 * hz / step))] for i in range(n + 1)
+                    for e in (-1, 1)]):
+        out.append((cx + lx * c + lz * s, cz - lx * s + lz * c))
+    return out
+
+
+def rect_gap(a, b):
+    """Metres between two ground rectangles (0 where they meet), to within the outline's step."""
+    return min(min(distance_to_rect(x, z, b) for x, z in rect_outline(a)),
+               min(distance_to_rect(x, z, a) for x, z in rect_outline(b)))
+
+
+def baby_pickup_points(p):
+    """Every coin, speed ball, health pack and hand-held item of a place's baby-side levels."""
+    return ([(f"coin {i}", x, z) for i, (x, z) in enumerate(coins_of(p))] +
+            [(f"speed ball {i}", x, z) for i, (x, z) in enumerate(p.get("speed_balls", []))] +
+            [(f"health pack {i}", x, z) for i, (x, z, _) in enumerate(p.get("health", []))] +
+            [(kind, x, z) for kind, x, z, _ in p.get("collectibles", [])])
+
+
 def check_place(module):
     p = module.PLACE
     problems = []
-    rects = footprints(module.build())
+    standing = [o for g in solid_props(p) for o in g["children"]]
+    rects = footprints(module.build()) + footprints(standing)
+    prop_rects = footprints(prop_instances(p))
     w, d = p["size"]
 
-    def clear(label, x, z, margin):
+    def clear(label, x, z, margin, against=rects):
         if abs(x) > w / 2.0 - margin or abs(z) > d / 2.0 - margin:
             problems.append(f"{p['name']}: {label} at ({x}, {z}) is off the floor")
-        for r in rects:
+        for r in against:
             gap = distance_to_rect(x, z, r)
             if gap < margin:
                 problems.append(f"{p['name']}: {label} at ({x}, {z}) is {gap:.2f} m from {r[0]}")
@@ -322,6 +451,67 @@ def check_place(module):
             problems.append(f"{p['name']}: {r[0]} stands in the intro's clear square")
     if abs(ix) > w / 2.0 - half or abs(iz) > d / 2.0 - half:
         problems.append(f"{p['name']}: the intro's square leaves the floor")
+    problems += check_baby_pickups(p, rects + prop_rects, clear)
+    problems += check_standing_props(p, standing, footprints(module.build()), prop_rects)
+    return problems
+
+
+def check_baby_pickups(p, solids, clear):
+    """Coins, speed balls, health packs and hand-held items: on open floor, apart, and where the player
+    meets them on the way rather than at the start, in the home point, the intro or a hazard."""
+    problems = []
+    found = baby_pickup_points(p)
+    hx, hz = p["home"]
+    ix, iz, _ = p["intro"]
+    half = INTRO_SIZE / 2.0 + 0.5
+    hazards = [p["alligator"][:2]] if "alligator" in p else []
+    for label, x, z in found:
+        clear(label, x, z, PICKUP_CLEARANCE, solids)
+        where = f"{p['name']}: {label} at ({x}, {z})"
+        if any(math.hypot(x - s[0], z - s[1]) < SPAWN_ROOM for s in p["baby_spawns"]):
+            problems.append(f"{where} is on a baby spawn")
+        if max(abs(x - hx), abs(z - hz)) < HOME_ROOM:
+            problems.append(f"{where} is in the home point")
+        if abs(x - ix) < half and abs(z - iz) < half:
+            problems.append(f"{where} is in the intro's square")
+        if any(math.hypot(x - a, z - b) < HAZARD_ROOM for a, b in hazards):
+            problems.append(f"{where} is by the alligator")
+        if "tiles" in p and max(abs(x - p["tiles"][0]), abs(z - p["tiles"][1])) < 5.0:
+            problems.append(f"{where} is on the dropping tiles")
+    for i, (la, xa, za) in enumerate(found):
+        for lb, xb, zb in found[i + 1:]:
+            if math.hypot(xa - xb, za - zb) < PICKUP_SPACING:
+                problems.append(f"{p['name']}: {la} at ({xa}, {za}) and {lb} at ({xb}, {zb}) overlap")
+    return problems
+
+
+def check_standing_props(p, standing, solids, prop_rects):
+    """Crates and cars: walking room all round them, clear of every point the players and the humans
+    start at or go to, of the home point and of the smashable props."""
+    problems = []
+    w, d = p["size"]
+    points = ([(f"baby spawn {i}", s[0], s[1]) for i, s in enumerate(p["baby_spawns"])] +
+              [(f"human-side spawn {i}", s[0], s[1]) for i, s in enumerate(p["human_spawns"])] +
+              [(f"pickup {i}", s[0], s[1]) for i, s in enumerate(p["pickups"])] +
+              [(f"human {i + 1}", s[0], s[1]) for i, s in enumerate(p["humans"])] + baby_pickup_points(p))
+    rects = {o["name"]: footprints([o]) for o in standing}
+    for name, own in rects.items():
+        where = f"{p['name']}: {name}"
+        outline = [pt for r in own for pt in rect_outline(r, 0.5)]
+        if any(abs(x) > w / 2.0 - SOLID_GAP or abs(z) > d / 2.0 - SOLID_GAP for x, z in outline):
+            problems.append(f"{where} stands too near the edge of the floor")
+        others = solids + [r for n, rs in rects.items() if n != name for r in rs]
+        for room, against, what in ((SOLID_GAP, others, ""), (1.0, prop_rects, "the prop ")):
+            gaps = {}
+            for o in against:
+                gaps[o[0]] = min([gaps.get(o[0], 1e9)] + [rect_gap(r, o) for r in own])
+            problems += [f"{where} leaves {g:.2f} m beside {what}{n}" for n, g in gaps.items() if g < room]
+        for label, x, z in points:
+            gap = min(distance_to_rect(x, z, r) for r in own)
+            if gap < SOLID_POINT_ROOM:
+                problems.append(f"{where} stands {gap:.2f} m from {label}")
+        if min(distance_to_rect(*p["home"], r) for r in own) < 2.0 + SOLID_GAP:
+            problems.append(f"{where} stands in the way of the home point")
     return problems
 
 

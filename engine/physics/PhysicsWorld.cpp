@@ -149,9 +149,11 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphase
     if (!impl_.layersCollide(a->layer, b->layer)) return false;
     const ProxyKind ka = impl_.kindOf(*a);
     const ProxyKind kb = impl_.kindOf(*b);
-    // Two triggers meet when one of them moves with a body (a character's shield volume and a pickup);
-    // nothing static ever meets anything static.
+    // Nothing static ever meets anything static. Two triggers meet when one of them moves with a body
+    // and the other stands still (a character's shield volume and a pickup, a held item and the home
+    // point); two moving ones (the catch volumes of a crowd) never do, which keeps busy levels cheap.
     if (ka == ProxyKind::Static && kb == ProxyKind::Static) return false;
+    if (a->trigger && b->trigger && ka != ProxyKind::Static && kb != ProxyKind::Static) return false;
     if (a->trigger || b->trigger) return true;
     return ka == ProxyKind::Dynamic || kb == ProxyKind::Dynamic; // kinematic and static never push each other
 }

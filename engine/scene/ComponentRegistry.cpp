@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <utility>
 
 namespace engine {
 
@@ -72,6 +73,11 @@ std::vector<std::string> ComponentRegistry::typeNames() const {
     for (const auto& [name, _] : types_) out.push_back(name);
     return out;
 }
+
+ComponentRegistry::ModuleScope::ModuleScope(ComponentRegistry& registry, std::string module)
+    : registry_(registry), previous_(std::exchange(registry.currentModule_, std::move(module))) {}
+
+ComponentRegistry::ModuleScope::~ModuleScope() { registry_.currentModule_ = std::move(previous_); }
 
 namespace detail {
 

@@ -29,6 +29,8 @@ struct ComponentType {
     std::function<bool(const Component&)> isInstance; // the type or one derived from it
     std::map<std::string, MethodBinding, std::less<>> methods;
     const ComponentType* base = nullptr; // methods are looked up here too
+    /// The module that registered the type ("game"); empty for the engine's own types.
+    std::string module;
 };
 
 /// A static field that its owner registered so scenarios can read and write it.
@@ -64,7 +66,22 @@ public:
     std::vector<std::string> staticFieldNames(std::string_view owner) const;
     std::vector<std::string> typeNames() const;
 
+    /// While one lives, the types added carry `module`, so that tools can tell a module's types from
+    /// the engine's own (the asset check wants every game type placed somewhere).
+    class ModuleScope {
+    public:
+        ModuleScope(ComponentRegistry& registry, std::string module);
+        ~ModuleScope();
+        ModuleScope(const ModuleScope&) = delete;
+        ModuleScope& operator=(const ModuleScope&) = delete;
+
+    private:
+        ComponentRegistry& registry_;
+        std::string previous_;
+    };
+
 private:
+    std::string currentModule_;
     std::map<std::string, ComponentType, std::less<>> types_;
     std::map<std::type_index, std::string> namesByType_;
     std::map<std::string, StaticField, std::less<>> statics_; // "Owner.field"
@@ -128,6 +145,7 @@ template <class T> ComponentTypeBuilder<T> ComponentRegistry::add(std::string na
     ComponentType& t = types_[name];
     t.name = name;
     t.type = typeid(T);
+    t.module = currentModule_;
     if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
         t.create = [] { return std::unique_ptr<Component>(new T()); };
     t.isInstance = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };

@@ -68,9 +68,11 @@ void StartPlay(const std::string& who) {
         else
             HudPart(ui->UI, true, who, "UI");
     }
-    if (GameManager* gm = GameManager::Instance.get())
+    if (GameManager* gm = GameManager::Instance.get()) {
         gm->_isGameRunning = true;
-    else
+        // The pre-level count has long reached "00 : 00"; left up, it reads as a second, stuck clock.
+        if (engine::GameObject* label = gm->MainTImeImg.get()) label->setActive(false);
+    } else
         engine::Log::errorOnce(who + ".GameManager", who + ": no GameManager.Instance; the level cannot start");
 }
 

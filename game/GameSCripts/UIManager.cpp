@@ -9,6 +9,7 @@
 #include "game/GameSCripts/GameManager.h"
 #include "game/GameSCripts/LvlManager.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -100,7 +101,8 @@ void UIManager::UpdateCounter(int count) {
 
 void UIManager::UpdateDesCounter(int /*count*/) {
     if (Text* t = Label(CurrentDesObj, "CurrentDesObj"))
-        t->text = std::to_string(DestroyedProps()) + " / " + std::to_string(PropsToDestroy());
+        // Smashing on past the goal is allowed (and counts), but "4 / 3" reads as a broken counter.
+        t->text = std::to_string(std::min(DestroyedProps(), PropsToDestroy())) + " / " + std::to_string(PropsToDestroy());
 }
 
 void UIManager::UpdateGoatCounter(int killcount) {

@@ -49,7 +49,7 @@ GameObject* B_ObjectPooler::MakeCopy(const Pool& pool) {
 
 GameObject* B_ObjectPooler::SpawnFromPool(std::string_view tag, const glm::vec3& position,
                                           const glm::quat& rotation) {
-    Log::warning("SpawnFromPool");
+    Log::debug("SpawnFromPool"); // a trace for whoever reads the log file, not news for the console
     auto it = poolDictionary.find(tag);
     if (it == poolDictionary.end() || it->second.objects.empty()) {
         const std::string t(tag);

@@ -43,7 +43,7 @@ void Ballpooling::Fire() {
     rb = ball->getComponent<Rigidbody>();
     // A reused ball keeps its velocity: the push adds to it.
     if (Rigidbody* body = rb.get()) body->addForce(muzzle->transform().forward() * x, ForceMode::Force);
-    Log::warning("BallToSpawn");
+    Log::debug("BallToSpawn");
 }
 
 GameObject* Ballpooling::BallPar(const glm::vec3& point) {

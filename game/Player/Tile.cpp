@@ -22,7 +22,7 @@ Routine Tile::DropTiles() {
 
         const int waitTime = Random::range(4, 5);
         const int index = Random::range(0, static_cast<int>(objectsToTurnOff.size()));
-        Log::info(std::to_string(index) + "RandomTileNum");
+        Log::debug(std::to_string(index) + "RandomTileNum");
 
         GameObject* tile = objectsToTurnOff[static_cast<size_t>(index)].get();
         Handle<GameObject> warning;

@@ -47,7 +47,7 @@ Routine shield::AttackFun(Handle<GameObject> other, int number) {
     PlayerRunStats::Count(gameObject(), &PlayerRunStats::props);
     if (GameObject* prop = other.get())
         if (BoxCollider* box = prop->getComponent<BoxCollider>()) box->setEnabled(false);
-    Log::info("AttackFunCalled");
+    Log::debug("AttackFunCalled");
     if (UIManager* hud = UIManager::Instance.get())
         hud->UpdateDesCounter(0);
     else

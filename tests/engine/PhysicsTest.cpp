@@ -591,15 +591,22 @@ TEST_F(PhysicsTest, TwoTriggersMeetWhenOneMovesWithABodyAndATouchCountsAsItsTagg
     zone->getComponent<BoxCollider>()->isTrigger = true;
     zone->addComponent<EventLog>();
     makeBox(world, "Sensor", {3, 5, 0}, {1, 1, 1}, 0.0f)->getComponent<BoxCollider>()->isTrigger = true;
+    // Another moving body's trigger alongside the character: two moving triggers never meet.
+    GameObject* escort = makeBall(world, "Escort", {0, 0, 0}, 1.5f, false);
+    escort->getComponent<SphereCollider>()->isTrigger = true;
+    escort->addComponent<EventLog>();
 
     player->getComponent<Rigidbody>()->setVelocity({4, 0, 0});
+    escort->getComponent<Rigidbody>()->setVelocity({4, 0, 0});
     seconds(1.0f);
     std::sort(owners.begin(), owners.end());
-    EXPECT_EQ(owners, (std::vector<std::string>{"Gun>Collectible", "Player>Player", "Shield>Player"}))
+    EXPECT_EQ(owners, (std::vector<std::string>{"Escort>Untagged", "Gun>Collectible", "Player>Player", "Shield>Player"}))
         << "an untagged part counts as its body's object, a tagged one as itself";
     const Events events = take();
     EXPECT_EQ(std::count_if(events.begin(), events.end(), [](const std::string& e) { return e.rfind("Zone:", 0) == 0; }), 0)
         << "two static triggers never meet";
+    for (const char* e : {"Escort:TriggerEnter:Shield", "Escort:TriggerEnter:Gun", "Escort:TriggerEnter:Player"})
+        EXPECT_EQ(std::count(events.begin(), events.end(), e), e == std::string("Escort:TriggerEnter:Player") ? 1 : 0) << e;
     EXPECT_EQ(&zone->getComponent<BoxCollider>()->owner(), zone) << "a static collider stands for itself";
 }
 

@@ -262,6 +262,7 @@ TEST(BotPlannerDetour, TakesAPickupJustOffTheWayAheadWhenItIsSafeAndTimeAllows) 
     const BotPlanner::Settings settings;
     const std::vector<glm::vec3> straight = {{0, 0, 0}, {0, 0, 20}}; // north to the goal
     const std::vector<glm::vec3> bend = {{0, 0, 0}, {0, 0, 10}, {10, 0, 10}};
+    const std::vector<glm::vec3> short8 = {{0, 0, 0}, {0, 0, 8}};
     const app::BotPickup beside{{2, 0, 6}, 1, Kind::Coin};
     struct Case {
         const char* what;
@@ -274,14 +275,16 @@ TEST(BotPlannerDetour, TakesAPickupJustOffTheWayAheadWhenItIsSafeAndTimeAllows) 
         {"a coin two metres off the way", {beside}, nullptr, 1},
         {"a coin too far off it", {{{4, 0, 6}, 2, Kind::Coin}}, nullptr, 0},
         {"a coin behind the character", {{{0.5f, 0, -3}, 3, Kind::Coin}}, nullptr, 0},
-        {"a coin past the goal", {{{0, 0, 22}, 4, Kind::Coin}}, nullptr, 0},
+        {"a coin well past the goal", {{{0, 0, 22}, 4, Kind::Coin}}, nullptr, 0},
+        {"a coin just past a near goal", {{{0.5f, 0, 9}, 13, Kind::Coin}}, nullptr, 13, &short8},
         {"a coin far ahead: later", {{{1, 0, 16}, 5, Kind::Coin}}, nullptr, 0},
         {"a coin up on a shelf", {{{1, 0 + 3.0f, 6}, 6, Kind::Coin}}, nullptr, 0},
         {"the nearer of two to the way", {beside, {{-0.5f, 0, 9}, 7, Kind::SpeedBall}}, nullptr, 7},
         {"a speed ball by the way's second leg", {{{3, 0, 11.5f}, 8, Kind::SpeedBall}}, nullptr, 8, &bend},
         {"a health pickup only when right on the way",
          {{{2, 0, 5}, 9, Kind::Health}, {{0.6f, 0, 8}, 10, Kind::Health}}, nullptr, 10},
-        {"a hand-held item off the way", {{{2, 0, 5}, 11, Kind::Collectible}}, nullptr, 0},
+        {"a hand-held item a short run away, even behind", {{{-4, 0, -5}, 11, Kind::Collectible}}, nullptr, 11},
+        {"a hand-held item too far away", {{{13, 0, 0}, 12, Kind::Collectible}}, nullptr, 0},
         {"a human by the coin, though not near the character", {beside},
          [](BotView& v) { v.threats = {BotThing{{12, 0, 14}, 40}}; }, 0},
         {"a human after the character", {beside}, [](BotView& v) { v.threats = {BotThing{{-6, 0, -6}, 40}}; },

@@ -187,8 +187,11 @@ TEST(PickupsPowerUps, SpeedBallVanishesOnlyForThePlayer) {
     w.scene({at(tagged(object("Orb", {box(true), component("SpeedBall")}), "SpeedBall"), {0, 0, 0}),
              tagged(object("Human", {box()}), "Enemy"), tagged(object("Baby", {box()}), "Player")});
     w.touch(*w.find("Orb"), *w.find("Human"));
+    w.frames(1);
     EXPECT_TRUE(w.active("Orb"));
     w.touch(*w.find("Orb"), *w.find("Baby"));
+    EXPECT_TRUE(w.active("Orb")) << "still there for the other volumes touching it in this step";
+    w.frames(1);
     EXPECT_FALSE(w.active("Orb"));
 }
 

@@ -31,6 +31,14 @@ PLACE = {
     "props": [("Vase", -19.5, -4.0), ("Vase", -4.0, -16.8), ("Vase", 17.5, -6.5), ("Bin", 19.8, -1.8),
               ("Vase", -12.0, 16.9), ("Bench", -17.0, 9.9), ("Vase", 5.5, 13.5), ("Bin", 20.8, 3.0),
               ("Vase", -6.5, 2.0), ("Bin", 6.5, -16.8)],
+    # Baby side: coins from the start to the toy box and out to the kitchen door and the nursery's west
+    # side, speed balls by the doors, a first-aid kit by the crib.
+    "coin_trails": [[(7.2, 6.4), (9.6, 7.6)], [(12.0, 7.0), (8.5, 2.0), (8.0, -2.5)],
+                    [(10.3, 9.4), (5.0, 8.3), (-1.0, 8.3)]],
+    "speed_balls": [(7.0, -4.5), (-2.5, 8.5)],
+    "health": [(17.0, 13.5, -30)],
+    # Moving boxes stacked in the bedroom.
+    "crates": [(-13.0, 6.0, 0)],
     "size": (44.0, 36.0),
     "sun": (52, -35),
     "fog": (40.0, 160.0),

@@ -31,6 +31,17 @@ PLACE = {
               ("Bench", -2.0, -4.0), ("Vase", -4.0, 6.0), ("Bin", 12.0, 14.0), ("Bench", -24.0, 18.0),
               ("Vase", 14.0, -12.0), ("Bin", 2.0, -20.0), ("Vase", 4.0, 8.0), ("Bench", 20.0, -12.0),
               ("Bin", -14.0, 14.0), ("Vase", 30.0, 8.0), ("Bench", 0.0, -27.0), ("Vase", -9.0, 18.5)],
+    # Baby side: coins from home up the bay to the lifeguard tower, east past the court and along the
+    # boardwalk, and from the start west behind the intro's sand; speed balls on the long runs, a
+    # first-aid kit at the lifeguard tower and a water gun on the wet sand.
+    "coin_trails": [[(7.0, -5.0), (4.0, -1.0), (1.0, 3.0), (-2.0, 8.0)],
+                    [(10.8, -5.2), (14.0, -3.0), (18.0, 2.0)], [(10.8, -10.8), (14.5, -14.5), (16.0, -20.0)],
+                    [(0.0, -15.0), (-8.0, -15.5), (-20.0, -16.0)]],
+    "speed_balls": [(19.0, 6.0), (-6.0, 14.0), (-22.0, -12.0)],
+    "health": [(-4.0, 9.5, 0)],
+    "collectibles": [("Gun", -17.0, 18.0, -40)],
+    # A car parked on the sand by the east rocks, off the ways to the toys.
+    "cars": [(30.5, -9.0, 0)],
     "alligator": (27.5, 19.2, -100),
     "size": (70.0, 60.0),
     "sun": (40, 155),

@@ -29,6 +29,16 @@ PLACE = {
               ("Bench", 4.0, -18.0), ("Bin", 31.0, -6.0), ("Bench", -31.5, 4.0), ("Vase", -19.5, 22.5),
               ("Bin", 6.0, 31.5), ("Bench", 16.0, -31.5), ("Vase", 22.0, -4.5), ("Bin", -9.0, -2.5),
               ("Bench", 31.5, 24.0), ("Vase", -31.5, -30.0)],
+    # Baby side: coins from home out along the yard to the east and north past the barn, and from the start
+    # west and south along the track; speed balls on the long ways, a first-aid kit by the farmhouse and a
+    # toy mallet by the barn.
+    "coin_trails": [[(15.0, 6.5), (19.0, 3.5), (26.0, 0.0)], [(12.5, 12.0), (12.8, 15.5), (12.8, 23.0), (11.5, 27.0)],
+                    [(4.0, 1.5), (-1.0, 2.0), (-10.0, 6.0)], [(6.3, -0.5), (5.5, -8.0)]],
+    "speed_balls": [(-11.5, 3.5), (22.0, -6.5), (8.0, 28.0)],
+    "health": [(-15.0, 24.0, 0)],
+    "collectibles": [("Hammer", 19.0, 14.0, 60)],
+    "crates": [(28.8, 18.0, 90), (-17.0, 16.0, 20)],
+    "cars": [(-24.0, -8.0, 0)],
     "size": (70.0, 70.0),
     "sun": (45, 35),
     "fog": (55.0, 220.0),

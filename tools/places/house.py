@@ -26,8 +26,18 @@ PLACE = {
     "humans": [(18.0, 10.0, -90), (10.0, -20.0, 0), (0.0, -18.0, 180), (-20.0, -15.0, 45)],
     "intro": (15.0, -9.0, 0),
     "props": [("Vase", -24.0, 2.0), ("Vase", -12.5, 20.9), ("Bin", -7.0, 1.5), ("Vase", 1.5, 21.0),
-              ("Vase", -24.0, -21.0), ("Vase", -11.0, -1.5), ("Bin", 1.8, -21.0), ("Bench", 12.0, 21.2),
+              ("Vase", -21.5, -21.0), ("Vase", -11.0, -1.5), ("Bin", 1.8, -21.0), ("Bench", 12.0, 21.2),
               ("Bin", 24.0, 8.0), ("Vase", 4.5, -1.0), ("Bench", 24.0, -21.0)],
+    # Baby side: coins from the start to the toy chest, through the kitchen to the patio doors and down to
+    # the den; speed balls in the kitchen doorway and the garden, a first-aid kit on the kitchen floor and
+    # a water gun by the paddling pool.
+    "coin_trails": [[(-14.3, 10.6), (-14.8, 12.2)], [(-12.2, 13.5), (-8.0, 10.5), (-3.5, 8.0), (1.5, 5.2), (7.0, 5.0)],
+                    [(-17.0, 6.0), (-18.0, 3.0), (-18.0, -2.0), (-20.0, -5.0)]],
+    "speed_balls": [(-6.0, 13.0), (10.0, 2.0)],
+    "health": [(0.5, 15.5, 90)],
+    "collectibles": [("Gun", 17.5, -19.5, 30)],
+    # A stack of boxes by the shed.
+    "crates": [(22.5, 12.5, 90)],
     "size": (50.0, 44.0),
     "sun": (48, -140),
     "fog": (45.0, 170.0),

@@ -30,6 +30,14 @@ PLACE = {
               ("Bin", -24.0, 10.0), ("Vase", 18.0, -2.0), ("Bench", -10.0, 20.0), ("Bin", 10.0, 21.0),
               ("Vase", 6.0, -14.0), ("Bench", -4.0, -12.0), ("Bin", 4.0, -10.0), ("Vase", -18.0, 4.0),
               ("Bench", 28.0, 6.0), ("Vase", -8.0, 26.0), ("Bin", 12.0, 24.0), ("Vase", -16.0, 24.0)],
+    # Baby side: coins from the start to home and along the paths out of the soft play area, speed balls at
+    # the ends of the long path, a first-aid kit by the fountain and a toy mallet in the sandbox.
+    "coin_trails": [[(1.6, -1.8), (0.9, 0.2)], [(-3.0, 7.5), (-19.0, 7.5)], [(3.0, 7.5), (18.0, 7.5)],
+                    [(0.8, -7.5), (0.8, -15.0)], [(3.0, 9.5), (3.5, 16.0)]],
+    "speed_balls": [(-21.0, 9.0), (20.0, 9.0)],
+    "health": [(-22.0, -3.0, 0)],
+    "collectibles": [("Hammer", 20.0, 12.0, 120)],
+    "cars": [(28.5, -14.0, 0)],
     "tiles": (19.0, -19.0),
     "size": (64.0, 64.0),
     "sun": (55, 20),
@@ -49,6 +57,46 @@ def swings(name, x, z, rot=0.0):
     # Only the legs block; the seats swing free.
     return obj(name, [x, 0, z], [0, rot, 0], None, None, [
         piece("LegsWest", -2.0, 0, 0.3, 1.6, 2.4, []), piece("LegsEast", 2.0, 0, 0.3, 1.6, 2.4, [])] + parts)
+
+
+def roundabout(name, x, z):
+    """The roundabout turns on its own, its deck, rails and hub together."""
+    turning = [part("Deck", "cylinder", [0, 0.25, 0], [3.2, 0.5, 3.2], rgba(0.3, 0.7, 0.4)),
+               part("DeckTop", "cylinder", [0, 0.51, 0], [3.0, 0.02, 3.0], rgba(0.95, 0.8, 0.2), shadows=False),
+               part("Hub", "cylinder", [0, 0.9, 0], [0.25, 0.8, 0.25], rgba(0.9, 0.9, 0.9))]
+    for i in range(4):
+        yaw = i * 90 + 45
+        dx, dz = math.sin(math.radians(yaw)) * 0.7, math.cos(math.radians(yaw)) * 0.7
+        turning.append(part(f"Rail{i + 1}", "box", [dx, 0.95, dz], [0.06, 0.06, 1.4], rgba(0.9, 0.3, 0.3), rot=(0, yaw, 0)))
+        turning.append(part(f"Post{i + 1}", "cylinder", [dx * 2, 0.75, dz * 2], [0.06, 0.5, 0.06], rgba(0.9, 0.3, 0.3)))
+    spin = obj("Turning", components=[{"type": "Rotate"}, {"type": "Spinner", "fields": {"rotationSpeed": 75}}],
+               children=turning)
+    return piece(name, x, z, 3.2, 3.2, 0.5, [spin])
+
+
+def trampoline(name, x, z):
+    """A round trampoline on four legs, its mat the cloth of the trampoline marker."""
+    parts = [part("Frame", "cylinder", [0, 0.62, 0], [3.0, 0.1, 3.0], rgba(0.25, 0.45, 0.9)),
+             part("Mat", "cylinder", [0, 0.68, 0], [2.5, 0.03, 2.5], rgba(0.12, 0.12, 0.14), smooth=0.3)]
+    for i in range(4):
+        yaw = math.radians(i * 90 + 45)
+        parts.append(part(f"Leg{i + 1}", "box", [math.sin(yaw) * 1.3, 0.3, math.cos(yaw) * 1.3], [0.08, 0.6, 0.08],
+                          rgba(0.6, 0.62, 0.66)))
+    t = piece(name, x, z, 3.0, 3.0, 0.7, parts)
+    t["components"].append({"type": "trampoline", "fields": {"cloth": f"{PLACE['name']}/{name}/Mat"}})
+    return t
+
+
+def sign(name, x, z, rot=0.0):
+    """The park's sign by the north fence: a board on a post, painted with the play area's colours."""
+    board = part("Board", "box", [0, 1.75, 0], [1.6, 0.9, 0.08], rgba(0.98, 0.96, 0.9))
+    board["components"].append({"type": "lookatcamera"})
+    board["children"] = [part("Band", "box", [0, 0.25, 0.6], [0.9, 0.2, 0.3], SOFT),
+                         part("Dot1", "sphere", [-0.25, -0.15, 0.6], [0.14, 0.24, 0.3], METAL),
+                         part("Dot2", "sphere", [0.0, -0.15, 0.6], [0.14, 0.24, 0.3], rgba(1.0, 0.8, 0.2)),
+                         part("Dot3", "sphere", [0.25, -0.15, 0.6], [0.14, 0.24, 0.3], rgba(0.3, 0.75, 0.4))]
+    return piece(name, x, z, 0.3, 0.3, 2.2, [part("Post", "cylinder", [0, 0.65, 0], [0.12, 1.3, 0.12], rgba(0.35, 0.3, 0.28)),
+                                              board], rot=rot)
 
 
 def build():
@@ -78,8 +126,9 @@ def build():
                 part(f"Bar{i + 1}", "box", [-2 + i, 1.1, 0], [0.08, 2.2, 4.0], rgba(0.9, 0.35, 0.3)) for i in range(5)] + [
                 part(f"Rung{i + 1}", "box", [0, 0.45 + i * 0.6, 0], [4.0, 0.08, 4.0 if i == 3 else 0.08], rgba(0.3, 0.55, 0.9))
                 for i in range(4)]),
-            solid("Roundabout", -12.0, -22.0, 3.2, 3.2, 0.5, rgba(0.3, 0.7, 0.4), mesh="cylinder"),
-            part("RoundaboutHub", "cylinder", [-12.0, 0.9, -22.0], [0.25, 0.8, 0.25], rgba(0.9, 0.9, 0.9)),
+            roundabout("Roundabout", -12.0, -22.0),
+            trampoline("Trampoline", -3.5, -24.5),
+            sign("ParkSign", -4.0, 30.6, rot=180),
             piece("Seesaw", 20.0, -6.0, 0.5, 4.2, 1.0, [
                 part("Pivot", "box", [0, 0.3, 0], [0.4, 0.6, 0.4], rgba(0.3, 0.3, 0.35)),
                 part("Plank", "box", [0, 0.6, 0], [0.35, 0.08, 4.2], rgba(0.95, 0.55, 0.2), rot=(8, 0, 0))]),
