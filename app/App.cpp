@@ -87,6 +87,8 @@ int session(const Options& o) {
         engine::Log::info("The clock starts at " + start.format());
     }
     const int status = o.headless ? runHeadless(loop, o) : runWindow(loop, o);
+    // However the run ended (its time up, the window closed, a signal): one line to judge it by.
+    if (o.bot) engine::Log::info(loop.world().system<Bot>().summary());
     // Background loads refer to the World; drop them before it goes.
     scenes.reset();
     return status;

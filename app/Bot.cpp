@@ -22,6 +22,18 @@ namespace {
 
 constexpr float kMinGroundDeflection = 0.12f;
 
+// The record's fields, in the summary's order.
+struct CountField {
+    const char* name;
+    int Bot::RunCounts::*count;
+};
+constexpr CountField kCountFields[] = {
+    {"toys", &Bot::RunCounts::toys},         {"props", &Bot::RunCounts::props},
+    {"coins", &Bot::RunCounts::coins},       {"speedballs", &Bot::RunCounts::speedballs},
+    {"health", &Bot::RunCounts::health},     {"collectibles", &Bot::RunCounts::collectibles},
+    {"deaths", &Bot::RunCounts::deaths},
+};
+
 } // namespace
 
 Bot::Bot(engine::World& world) : world_(world) {}
@@ -41,6 +53,53 @@ void Bot::setEnabled(bool on) {
         release();
         engine::Log::info("Bot: off");
     }
+}
+
+Bot::RunCounts& Bot::RunCounts::operator+=(const RunCounts& o) {
+    for (const CountField& f : kCountFields)
+        this->*f.count += o.*f.count;
+    return *this;
+}
+
+Bot::RunCounts Bot::runCounts() const {
+    RunCounts total = banked_;
+    total += current_;
+    return total;
+}
+
+void Bot::sampleRun() {
+    static const std::vector<std::string_view> names = [] {
+        std::vector<std::string_view> n;
+        for (const CountField& f : kCountFields)
+            n.push_back(f.name);
+        return n;
+    }();
+    const int owner = perception_.ownerOf(world_, "PlayerRunStats");
+    if (owner != 0) {
+        if (owner != statsOwner_) {
+            // A new character: a new level or a retry. What the last one did stays counted.
+            banked_ += current_;
+            current_ = RunCounts{};
+            statsOwner_ = owner;
+            ++levels_;
+        }
+        const auto values = perception_.fields(world_, "PlayerRunStats", names);
+        for (size_t i = 0; i < values.size(); ++i)
+            if (values[i] && values[i]->is_number_integer())
+                current_.*kCountFields[i].count = values[i]->get<int>();
+    }
+    const auto ends = perception_.fields(world_, "GameManager", {"_levelWon", "_levelLost"});
+    if (ends[0] && ends[1] && ends[0]->is_boolean() && ends[1]->is_boolean())
+        result_ = ends[0]->get<bool>() ? "won" : ends[1]->get<bool>() ? "lost" : "running";
+}
+
+std::string Bot::summary() {
+    sampleRun();
+    const RunCounts total = runCounts();
+    std::string line = "bot summary: result=" + result_;
+    for (const CountField& f : kCountFields)
+        line += std::string(" ") + f.name + "=" + std::to_string(total.*f.count);
+    return line + " levels=" + std::to_string(levels_);
 }
 
 void Bot::release() {
@@ -69,6 +128,7 @@ glm::vec2 Bot::axesFor(const glm::vec3& direction, const glm::vec3& cameraForwar
 
 void Bot::beginFrame(float unscaledDt) {
     if (!enabled_) return;
+    sampleRun();
     if (jumpHeld_) {
         engine::Input::setScriptedButton("Jump", false);
         jumpHeld_ = false;
@@ -89,15 +149,15 @@ void Bot::beginFrame(float unscaledDt) {
     const BotCommand command = planner_.step(view_, mesh, unscaledDt * engine::Time::timeScale());
     if (command.goal != lastGoal_ ||
         (command.goal != BotCommand::Goal::None && glm::distance(command.target, lastTarget_) > 2.0f)) {
-        static const char* const names[] = {"nothing", "a toy", "home", "a prop", "a goat"};
+        static const char* const names[] = {"nothing", "a toy", "home", "a prop", "a goat", "a pickup"};
         char line[256];
         std::snprintf(
             line, sizeof line,
             "Bot: at (%.1f, %.1f), going for %s at (%.1f, %.1f); %zu toys lying, %zu props standing, %zu "
-            "humans, %zu goats%s%s",
+            "humans, %zu goats, %zu pickups%s%s",
             view_.playerPosition.x, view_.playerPosition.z, names[static_cast<int>(command.goal)],
             command.target.x, command.target.z, view_.toys.size(), view_.props.size(), view_.threats.size(),
-            view_.goats.size(), view_.carrying ? ", carrying" : "",
+            view_.goats.size(), view_.pickups.size(), view_.carrying ? ", carrying" : "",
             view_.running ? "" : ", level not running");
         engine::Log::debug(line);
         lastGoal_ = command.goal;

@@ -6,6 +6,7 @@
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
+#include <string>
 
 namespace engine {
 class World;
@@ -21,6 +22,8 @@ namespace app {
 /// takes "No thanks" only once the revive button is gone. It never calls game code. A World
 /// system: get it with World::system<Bot>(); it does nothing until switched on. Its input shows one
 /// frame later, as a player's would (it writes at step 1, after the frame's input picture).
+/// While on, it also keeps the run's record (the characters' PlayerRunStats and the level's result),
+/// sampled each frame so it outlives the level, for the summary line that ends a --bot run.
 class Bot : public engine::WorldSystem {
   public:
     explicit Bot(engine::World& world);
@@ -43,6 +46,20 @@ class Bot : public engine::WorldSystem {
     static glm::vec2 axesFor(const glm::vec3& direction, const glm::vec3& cameraForward,
                              const glm::vec3& cameraRight);
 
+    /// What the player's characters did in the run, summed over every level played.
+    struct RunCounts {
+        int toys = 0, props = 0, coins = 0, speedballs = 0, health = 0, collectibles = 0, deaths = 0;
+        RunCounts& operator+=(const RunCounts& o);
+    };
+    RunCounts runCounts() const;
+    /// "won", "lost" or "running": how the last level played stands (or stood, once left).
+    const std::string& runResult() const { return result_; }
+    /// Levels begun in the run; a retry counts again (each brings a new character).
+    int levelsPlayed() const { return levels_; }
+    /// Takes a last look, then the run's one summary line: "bot summary: result=won|lost|running
+    /// toys=N props=N coins=N speedballs=N health=N collectibles=N deaths=N levels=N".
+    std::string summary();
+
     const BotPlanner& planner() const { return planner_; }
     const BotView& lastView() const { return view_; }
     /// Times it tapped "Jump".
@@ -56,6 +73,8 @@ class Bot : public engine::WorldSystem {
 
   private:
     void release();
+    /// Reads the live character's record and the level's result, when they are there.
+    void sampleRun();
     /// Answers an ad on show or the revive offer; true while one holds the game (no running then).
     bool answerScreens(float unscaledDt);
     /// Taps the button named `name` below `panel` with a finger at its centre; false when it is not
@@ -75,6 +94,12 @@ class Bot : public engine::WorldSystem {
     int taps_ = 0;
     double screenClock_ = 0.0; // real seconds the bot has run
     double nextTap_ = 0.0;     // no tap on the revive offer before this
+    // The run's record: counts of the characters already left behind, and of the live one.
+    RunCounts banked_;
+    RunCounts current_;
+    int statsOwner_ = 0; // the object holding the live PlayerRunStats
+    int levels_ = 0;
+    std::string result_ = "running";
 };
 
 } // namespace app

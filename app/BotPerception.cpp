@@ -18,20 +18,24 @@ namespace app {
 namespace {
 
 constexpr int kMissRetryFrames = 30; // a missing component is looked for again twice a second
+constexpr int kPickupScanFrames = 30; // untagged pickups placed later are seen within half a second
 
-// Reads one field by name while the component lists its fields.
+// Reads the named fields while the component lists its fields, in one pass.
 class FieldReader : public engine::FieldVisitor {
   public:
-    explicit FieldReader(std::string_view name) : name_(name) {}
+    explicit FieldReader(const std::vector<std::string_view>& names) : names_(names), values_(names.size()) {}
     void visit(const char* name, void* field, const engine::FieldCodec& codec) override {
-        if (value || name_ != name) return;
-        engine::WorldReferences refs;
-        value = codec.save(field, refs);
+        for (size_t i = 0; i < names_.size(); ++i)
+            if (!values_[i] && names_[i] == name) {
+                engine::WorldReferences refs;
+                values_[i] = codec.save(field, refs);
+            }
     }
-    std::optional<engine::Json> value;
+    std::vector<std::optional<engine::Json>> take() { return std::move(values_); }
 
   private:
-    std::string_view name_;
+    const std::vector<std::string_view>& names_;
+    std::vector<std::optional<engine::Json>> values_;
 };
 
 std::optional<int> asInt(const std::optional<engine::Json>& j) {
@@ -104,6 +108,18 @@ BotThing thing(const engine::GameObject& o) {
     return BotThing{o.transform().position(), o.instanceId()};
 }
 
+// Who holds a hand-held item (the character, an extra baby, a human, or the home point it was carried
+// to), or nullptr while it lies free.
+const engine::GameObject* holderOf(const engine::GameObject& o) {
+    for (const engine::Transform* t = o.transform().parent(); t; t = t->parent()) {
+        const engine::GameObject& holder = t->gameObject();
+        if (holder.compareTag("Player") || holder.compareTag("Enemy") || holder.compareTag("Humans") ||
+            holder.compareTag("ExtraBaby") || holder.compareTag("TargetMission"))
+            return &holder;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 const std::vector<std::string>& BotPerception::toyTags() {
@@ -154,28 +170,75 @@ std::optional<engine::Json> BotPerception::field(engine::World& world, const std
         engine::WorldReferences refs;
         return s->codec->save(s->field, refs);
     }
+    return fields(world, type, {name})[0];
+}
+
+std::vector<std::optional<engine::Json>> BotPerception::fields(engine::World& world, const std::string& type,
+                                                               const std::vector<std::string_view>& names) {
     engine::Component* c = liveComponent(world, type);
-    if (!c) return std::nullopt;
-    FieldReader reader(name);
+    if (!c) return std::vector<std::optional<engine::Json>>(names.size());
+    FieldReader reader(names);
     c->visitFields(reader);
-    return reader.value;
+    return reader.take();
+}
+
+int BotPerception::ownerOf(engine::World& world, const std::string& type) {
+    engine::Component* c = liveComponent(world, type);
+    return c ? c->gameObject().instanceId() : 0;
+}
+
+void BotPerception::notePickup(engine::GameObject& o, const engine::ComponentType* coin,
+                               const engine::ComponentType* health) {
+    auto& registry = engine::ComponentRegistry::instance();
+    if (coin && registry.firstOf(o, *coin))
+        untaggedPickups_.push_back({o.handle(), BotPickup::Kind::Coin});
+    else if (health && registry.firstOf(o, *health))
+        untaggedPickups_.push_back({o.handle(), BotPickup::Kind::Health});
+}
+
+void BotPerception::addUntaggedPickups(BotView& view) const {
+    // A taken coin is destroyed; a taken health pickup may be switched off instead.
+    for (const Known& k : untaggedPickups_) {
+        const engine::GameObject* o = k.object.get();
+        if (o && !o->isPendingDestroy() && o->activeInHierarchy())
+            view.pickups.push_back({o->transform().position(), o->instanceId(), k.kind});
+    }
 }
 
 BotView BotPerception::read(engine::World& world) {
     BotView view;
     view.side = asInt(field(world, "AppController", "SelectedEnvironment")).value_or(0);
-    view.running = asBool(field(world, "GameManager", "_isGameRunning")).value_or(true);
+    const auto game = fields(world, "GameManager", {"_isGameRunning", "PlayerTeam"});
+    view.running = asBool(game[0]).value_or(true);
+    // Hand-held items go only to a defender's hands.
+    const bool defender = game[1] && (*game[1] == "isDefender" || *game[1] == 1);
     view.stunned = asBool(field(world, "shield", "CloseRun")).value_or(false);
-    view.destroyed = asInt(field(world, "LvlManager", "DesCount"));
-    view.destroyTarget = asInt(field(world, "LvlManager", "BreakableItems"));
+    const auto level = fields(world, "LvlManager", {"DesCount", "BreakableItems"});
+    view.destroyed = asInt(level[0]);
+    view.destroyTarget = asInt(level[1]);
+    const auto timer = fields(world, "B_Timer", {"forward", "_time"});
+    if (!asBool(timer[0]).value_or(true) && timer[1] && timer[1]->is_number())
+        view.timeLeft = timer[1]->get<float>();
 
-    // One walk of the active objects, sorted by tag.
+    // One walk of the active objects, sorted by tag; now and then it looks for untagged pickups too.
+    const bool scan = --framesToPickupScan_ <= 0;
+    const engine::ComponentType* coin = nullptr;
+    const engine::ComponentType* health = nullptr;
+    if (scan) {
+        coin = engine::ComponentRegistry::instance().find("coin");
+        health = engine::ComponentRegistry::instance().find("health");
+        framesToPickupScan_ = kPickupScanFrames;
+        untaggedPickups_.clear();
+    }
     engine::GameObject* player = nullptr;
-    std::vector<engine::GameObject*> toys, threats, goats;
+    std::vector<engine::GameObject*> toys, threats, goats, items;
     world.forEachInHierarchy(
         [&](engine::GameObject& o) {
             const std::string& tag = o.tag();
-            if (tag == "Untagged") return true;
+            if (tag == "Untagged") {
+                if (scan) notePickup(o, coin, health);
+                return true;
+            }
             if (tag == "Player") {
                 if (!player) player = &o;
             } else if (isOneOf(tag, toyTags())) {
@@ -188,6 +251,12 @@ BotView BotPerception::read(engine::World& world) {
                 if (standing(o, true)) goats.push_back(&o);
             } else if (tag == "TargetMission") {
                 if (!view.home) view.home = o.transform().position();
+            } else if (tag == "SpeedBall") {
+                // A taken ball is switched off, so only the ones still there are walked.
+                if (!o.isPendingDestroy()) view.pickups.push_back({o.transform().position(), o.instanceId(),
+                                                                   BotPickup::Kind::SpeedBall});
+            } else if (tag == "Collectible") {
+                if (defender && !o.isPendingDestroy()) items.push_back(&o);
             }
             return true;
         },
@@ -200,6 +269,17 @@ BotView BotPerception::read(engine::World& world) {
         view.playerForward = player->transform().forward();
         view.playerRadius = radiusOf(*player);
     }
+    addUntaggedPickups(view);
+    // A hand-held item lying free is worth taking while the character's hands are empty (another
+    // would only swap for the one held).
+    const bool handsFull = std::any_of(items.begin(), items.end(), [&](const engine::GameObject* o) {
+        const engine::GameObject* holder = holderOf(*o);
+        return holder && holder == player;
+    });
+    if (!handsFull)
+        for (const engine::GameObject* o : items)
+            if (!holderOf(*o))
+                view.pickups.push_back({o->transform().position(), o->instanceId(), BotPickup::Kind::Collectible});
     // A toy below the player is carried; one below an extra baby is that ally's; one below the home
     // point has been delivered. Only the rest lie in the level to be fetched.
     for (engine::GameObject* toy : toys) {

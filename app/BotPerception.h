@@ -8,10 +8,12 @@
 #include <glm/vec3.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
 class World;
+struct ComponentType;
 }
 
 namespace app {
@@ -20,6 +22,14 @@ namespace app {
 struct BotThing {
     glm::vec3 position{0.0f};
     int id = 0; ///< the object's instance id
+};
+
+/// Something the character takes by running through it, worth a small detour.
+struct BotPickup {
+    enum class Kind { Coin, SpeedBall, Health, Collectible };
+    glm::vec3 position{0.0f};
+    int id = 0; ///< the object's instance id
+    Kind kind = Kind::Coin;
 };
 
 /// What the autopilot knows about the level this frame, read from tags, transforms, active flags and
@@ -42,7 +52,9 @@ struct BotView {
     std::vector<BotThing> props;      ///< smashable props still standing
     std::vector<BotThing> threats;    ///< humans and hazards
     std::vector<BotThing> goats;      ///< extra babies to catch
+    std::vector<BotPickup> pickups;   ///< coins, speed balls, health, hand-held items still to take
     std::optional<glm::vec3> home;    ///< the delivery point
+    std::optional<float> timeLeft;    ///< "B_Timer._time" while it counts down
     std::optional<int> destroyed;     ///< "LvlManager.DesCount"
     std::optional<int> destroyTarget; ///< "LvlManager.BreakableItems"
 
@@ -65,6 +77,12 @@ class BotPerception {
     /// The named field of the first live component of the registered type `type` (or its static
     /// field), as JSON; nullopt when the type, the component or the field is not there.
     std::optional<engine::Json> field(engine::World& world, const std::string& type, const std::string& name);
+    /// The named fields of the first live component of the registered type `type`, read in one pass
+    /// (no static fields), each nullopt when it or the component is not there.
+    std::vector<std::optional<engine::Json>> fields(engine::World& world, const std::string& type,
+                                                    const std::vector<std::string_view>& names);
+    /// The instance id of the object holding the first live `type`, or 0 when there is none.
+    int ownerOf(engine::World& world, const std::string& type);
 
   private:
     struct Cached {
@@ -72,8 +90,19 @@ class BotPerception {
         engine::Handle<engine::Component> component;
         int missesLeft = 0; // frames to wait before looking for a missing component again
     };
+    struct Known {
+        engine::Handle<engine::GameObject> object;
+        BotPickup::Kind kind;
+    };
     engine::Component* liveComponent(engine::World& world, const std::string& type);
+    void notePickup(engine::GameObject& o, const engine::ComponentType* coin,
+                    const engine::ComponentType* health);
+    void addUntaggedPickups(BotView& view) const;
     std::vector<Cached> cache_;
+    // Coins and health pickups carry no tag, so finding them means asking every object for its
+    // components: done every few frames, the objects found are kept and checked each frame.
+    std::vector<Known> untaggedPickups_;
+    int framesToPickupScan_ = 0;
 };
 
 } // namespace app

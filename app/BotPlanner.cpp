@@ -86,7 +86,7 @@ BotCommand BotPlanner::step(const BotView& view, const engine::NavMesh* mesh, fl
     }
 
     chooseGoal(view, mesh);
-    command.goal = goal_;
+    command.goal = pickupId_ ? Goal::Pickup : goal_;
     command.target = target_;
     if (goal_ == Goal::None) {
         // Nothing left to fetch or smash: stand, unless a human comes close.
@@ -132,6 +132,11 @@ BotCommand BotPlanner::step(const BotView& view, const engine::NavMesh* mesh, fl
 }
 
 void BotPlanner::chooseGoal(const BotView& view, const engine::NavMesh* mesh) {
+    chooseMainGoal(view, mesh);
+    updateDetour(view, mesh);
+}
+
+void BotPlanner::chooseMainGoal(const BotView& view, const engine::NavMesh* mesh) {
     auto setGoal = [&](Goal goal, const BotThing& thing) {
         if (goal != goal_ || thing.id != goalId_) {
             nextReplan_ = 0.0;
@@ -224,6 +229,139 @@ void BotPlanner::chooseGoal(const BotView& view, const engine::NavMesh* mesh) {
         return;
     }
     setGoal(best->goal, best->thing);
+}
+
+std::optional<BotPickup> BotPlanner::detourFor(const BotView& view, const std::vector<BotPickup>& pickups,
+                                               const std::vector<glm::vec3>& route, const Settings& settings,
+                                               const engine::NavMesh* mesh) {
+    if (view.side != 0 || route.size() < 2) return std::nullopt;
+    if (view.timeLeft && *view.timeLeft < settings.pickupMinTimeLeft) return std::nullopt;
+    for (const BotThing& t : view.threats)
+        if (flatDistance(t.position, view.playerPosition) < settings.pickupCalmRadius) return std::nullopt;
+
+    std::optional<BotPickup> best;
+    float bestAside = 0.0f;
+    for (const BotPickup& p : pickups) {
+        // Where along the way the pickup lies: the nearest point of the polyline, on the ground.
+        float aside = std::numeric_limits<float>::infinity(), along = 0.0f, walked = 0.0f;
+        glm::vec3 nearest = route.front();
+        bool behind = false, past = false;
+        for (size_t i = 0; i + 1 < route.size(); ++i) {
+            const glm::vec3 a = route[i], ab = flat(route[i + 1] - a);
+            const float length = glm::length(ab);
+            const float t = length > 1e-4f ? glm::dot(flat(p.position - a), ab) / (length * length) : 0.0f;
+            const glm::vec3 on = a + (route[i + 1] - a) * std::clamp(t, 0.0f, 1.0f);
+            const float d = flatDistance(p.position, on);
+            if (d < aside) {
+                aside = d;
+                along = walked + length * std::clamp(t, 0.0f, 1.0f);
+                nearest = on;
+                behind = i == 0 && t < 0.0f;
+                past = i + 2 == route.size() && t > 1.0f;
+            }
+            walked += length;
+        }
+        // A hand-held item is one of a kind in a level: worth a short run from wherever the character
+        // is, straight across open ground. The rest only from the way ahead.
+        const bool item = p.kind == BotPickup::Kind::Collectible;
+        const bool small = p.kind == BotPickup::Kind::Coin || p.kind == BotPickup::Kind::SpeedBall;
+        if (item) {
+            nearest = view.playerPosition;
+            if (flatDistance(p.position, nearest) > settings.itemReach) continue;
+        } else if (behind || along > settings.pickupAhead ||
+                   aside > (small ? settings.pickupReach : settings.onRouteReach) ||
+                   (past && flatDistance(p.position, route.back()) > settings.pastGoalReach)) {
+            continue; // just past the goal is on the way too: a step on, then back to it
+        }
+        if (std::abs(p.position.y - nearest.y) > settings.pickupRise) continue;
+        bool humanNear = false;
+        for (const BotThing& t : view.threats)
+            humanNear |= flatDistance(t.position, p.position) < settings.pickupHumanDistance;
+        if (humanNear) continue;
+        // Across open ground from the way: not behind a wall, not off the walkable floor (the mesh
+        // stops short of walls by its agent's radius, which the character still reaches across).
+        if (mesh)
+            if (auto edge = mesh->raycast(nearest, p.position))
+                if (edge->distance < flatDistance(nearest, p.position) - settings.meshAgentRadius) continue;
+        if (!best || aside < bestAside) {
+            best = p;
+            bestAside = aside;
+        }
+    }
+    return best;
+}
+
+std::vector<BotPickup> BotPlanner::pickupsNotIgnored(const BotView& view) const {
+    std::vector<BotPickup> kept;
+    for (const BotPickup& p : view.pickups) {
+        auto ignored = ignoredUntil_.find(p.id);
+        if (ignored == ignoredUntil_.end() || ignored->second <= clock_) kept.push_back(p);
+    }
+    return kept;
+}
+
+bool BotPlanner::detourStillWise(const BotView& view, const BotPickup& pickup) const {
+    if (view.timeLeft && *view.timeLeft < settings_.pickupMinTimeLeft) return false;
+    for (const BotThing& t : view.threats)
+        if (flatDistance(t.position, view.playerPosition) < settings_.pickupCalmRadius ||
+            flatDistance(t.position, pickup.position) < settings_.pickupHumanDistance)
+            return false;
+    return true;
+}
+
+void BotPlanner::updateDetour(const BotView& view, const engine::NavMesh* mesh) {
+    if (view.side != 0 || goal_ == Goal::None) {
+        pickupId_ = 0;
+        return;
+    }
+    if (pickupId_) {
+        auto it = std::find_if(view.pickups.begin(), view.pickups.end(),
+                               [&](const BotPickup& p) { return p.id == pickupId_; });
+        if (it == view.pickups.end()) {
+            endDetour(view); // taken
+        } else if (clock_ - pickupSince_ > settings_.pickupMaxSeconds) {
+            dropPickup(view); // further than it looked
+        } else if (!detourStillWise(view, *it)) {
+            endDetour(view); // not now; perhaps once the way is clear again
+        } else {
+            target_ = it->position;
+            return;
+        }
+    }
+    if (clock_ < nextDetourCheck_ || view.pickups.empty()) return;
+    nextDetourCheck_ = clock_ + settings_.replanSeconds;
+    const std::vector<BotPickup> pickups = pickupsNotIgnored(view);
+    if (pickups.empty()) return;
+    std::vector<glm::vec3> route = {view.playerPosition, target_};
+    if (mesh) {
+        engine::NavMeshPath path = mesh->calculatePath(view.playerPosition, target_);
+        if (path.status != engine::NavMeshPathStatus::Invalid && path.corners.size() >= 2)
+            route = std::move(path.corners);
+    }
+    const std::optional<BotPickup> pickup = detourFor(view, pickups, route, settings_, mesh);
+    if (!pickup) return;
+    pickupId_ = pickup->id;
+    pickupKind_ = pickup->kind;
+    pickupSince_ = clock_;
+    target_ = pickup->position;
+    nextReplan_ = 0.0;
+    watched_ = 0.0f;
+    arrivedFor_ = 0.0f;
+    anchor_ = view.playerPosition;
+}
+
+void BotPlanner::dropPickup(const BotView& view) {
+    ignoredUntil_[pickupId_] = std::numeric_limits<double>::infinity();
+    endDetour(view);
+}
+
+void BotPlanner::endDetour(const BotView& view) {
+    pickupId_ = 0;
+    nextReplan_ = 0.0;
+    nextDetourCheck_ = 0.0;
+    watched_ = 0.0f;
+    arrivedFor_ = 0.0f;
+    anchor_ = view.playerPosition;
 }
 
 float BotPlanner::cost(const BotView& view, const engine::NavMesh* mesh, const glm::vec3& target) const {
@@ -344,7 +482,7 @@ glm::vec3 BotPlanner::avoidThreats(const BotView& view, const engine::NavMesh* m
         // A prop in the way is a wall too: touching it starts a smash, which holds the character still
         // long enough for the human to catch up. The prop being gone for is the way, not a wall.
         for (const BotThing& prop : view.props) {
-            if (goal_ == Goal::Prop && prop.id == goalId_) continue;
+            if (!pickupId_ && goal_ == Goal::Prop && prop.id == goalId_) continue;
             const glm::vec3 to = flat(prop.position - at);
             const float along = glm::dot(to, u);
             if (along <= 0.0f || along >= open) continue;
@@ -389,16 +527,25 @@ glm::vec3 BotPlanner::avoidThreats(const BotView& view, const engine::NavMesh* m
 }
 
 void BotPlanner::watchArrival(const BotView& view, float dt) {
+    const float distance = flatDistance(view.playerPosition, target_);
+    // A health pickup stays where it is once taken: reached, it has been had for this level.
+    if (pickupId_ && pickupKind_ == BotPickup::Kind::Health && distance < settings_.pickupTouch) {
+        dropPickup(view);
+        return;
+    }
     // Standing on a goal that does not go (a toy nothing picks up, a prop nothing smashes): it is not
     // what it seems, so try the others for a while. Home is never given up.
-    if (goal_ == Goal::Home ||
-        flatDistance(view.playerPosition, target_) > view.playerRadius + settings_.arrivedReach) {
+    if ((goal_ == Goal::Home && !pickupId_) || distance > view.playerRadius + settings_.arrivedReach) {
         arrivedFor_ = 0.0f;
         return;
     }
     arrivedFor_ += dt;
     if (arrivedFor_ < settings_.arrivedSeconds) return;
     arrivedFor_ = 0.0f;
+    if (pickupId_) {
+        dropPickup(view);
+        return;
+    }
     ignoredUntil_[goalId_] = clock_ + settings_.giveUpSeconds;
     nextChoice_ = 0.0;
 }
@@ -428,6 +575,10 @@ void BotPlanner::watchHeadway(const BotView& view, const glm::vec3& direction, f
     if (glm::length(detour_) == 0.0f) detour_ = glm::vec3(static_cast<float>(detourSign_), 0.0f, 0.0f);
     detourLeft_ = settings_.detourSeconds;
     nextReplan_ = 0.0;
+    if (pickupId_) {
+        dropPickup(view); // a pickup is not worth getting stuck over
+        return;
+    }
     if (goal_ != Goal::Home && ++stucksOnGoal_[goalId_] >= settings_.stucksBeforeGivingUp) {
         stucksOnGoal_.erase(goalId_);
         ignoredUntil_[goalId_] = clock_ + settings_.giveUpSeconds;

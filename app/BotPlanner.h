@@ -4,6 +4,7 @@
 
 #include <glm/vec3.hpp>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace engine {
@@ -14,7 +15,7 @@ namespace app {
 
 /// What the autopilot wants this frame: a world direction to run in and whether to jump.
 struct BotCommand {
-    enum class Goal { None, Toy, Home, Prop, Goat };
+    enum class Goal { None, Toy, Home, Prop, Goat, Pickup };
     glm::vec3 direction{0.0f}; ///< on the ground plane, length 0 (stand) to 1 (full stick)
     bool jump = false;
     Goal goal = Goal::None;
@@ -26,10 +27,12 @@ struct BotCommand {
 /// home while carrying a toy. With a human within reach it plays a ring of headings a moment forward
 /// and runs the safest way that still leads on (props in the way count as walls then: a smash holds
 /// the character still); a human at its heels makes it run off, goal or not. Human side: the nearest
-/// goat. The path's corners are widened and walls kept off for a character wider than the mesh's agent. Without a mesh it runs
-/// straight at the goal. When the character makes no headway it taps jump and takes a short detour;
-/// a goal it keeps getting stuck on, one beyond the mesh's reach, or one it stands on that does not
-/// go, is left alone for a while.
+/// goat. On the baby side a coin or speed ball lying a few metres off the way ahead (a health pickup
+/// only when right on it, a hand-held item when a short run away) is taken on the way, unless a human
+/// is about or the clock is short. The path's corners are widened and walls kept off for a character wider than the
+/// mesh's agent. Without a mesh it runs straight at the goal. When the character makes no headway it
+/// taps jump and takes a short detour; a goal it keeps getting stuck on, one beyond the mesh's reach,
+/// or one it stands on that does not go, is left alone for a while.
 class BotPlanner {
   public:
     struct Settings {
@@ -59,6 +62,18 @@ class BotPlanner {
         float minTurnStick = 0.15f;  ///< stick kept while turning round, so the character still turns
         float meshAgentRadius = 0.4f; ///< metres the mesh keeps clear of walls (NavMeshSurface's default)
         float wallMargin = 0.6f;      ///< metres more kept between the character's side and a wall
+        // Detours for pickups.
+        float pickupReach = 2.5f;        ///< metres off the way a coin or speed ball may lie
+        float onRouteReach = 1.0f;       ///< metres off the way a health pickup may lie
+        float itemReach = 12.0f;         ///< metres from the character a hand-held item may lie
+        float pickupAhead = 14.0f;       ///< metres along the way ahead a pickup may lie
+        float pastGoalReach = 1.5f;      ///< metres past the goal a pickup may lie
+        float pickupRise = 1.2f;         ///< metres above or below the way a pickup may lie
+        float pickupHumanDistance = 16.0f; ///< metres: a pickup with a human this close is left alone
+        float pickupCalmRadius = 16.0f;  ///< metres: no detour with a human this close to the character
+        float pickupMinTimeLeft = 40.0f; ///< seconds on the clock below which no detour is taken
+        float pickupMaxSeconds = 5.0f;   ///< a detour taking longer is given up
+        float pickupTouch = 0.6f;        ///< metres: this close to a pickup that stays, it has been taken
     };
 
     BotPlanner() = default;
@@ -69,7 +84,19 @@ class BotPlanner {
     /// Forgets the goal, the path and the stuck state (a new level, the bot switched back on).
     void reset();
 
+    /// The pickup worth a detour off `route` (the character's position, then the corners to its goal),
+    /// among `pickups`: the one lying nearest the way among those ahead within reach of it, not past
+    /// the goal (a hand-held item: within reach of the character), away from humans, with no human
+    /// chasing and the clock not short; nullopt when none is. With `mesh`, the way across to it must be
+    /// open ground.
+    static std::optional<BotPickup> detourFor(const BotView& view, const std::vector<BotPickup>& pickups,
+                                              const std::vector<glm::vec3>& route, const Settings& settings,
+                                              const engine::NavMesh* mesh = nullptr);
+
+    /// The goal (a pickup on the way is not one: see onDetour()).
     BotCommand::Goal goal() const { return goal_; }
+    /// The character is off its way for a pickup.
+    bool onDetour() const { return pickupId_ != 0; }
     /// The path being followed, corners from the character to the goal; empty without a mesh.
     const std::vector<glm::vec3>& path() const { return path_; }
     /// How often the character got stuck since the last reset.
@@ -81,6 +108,13 @@ class BotPlanner {
         BotThing thing;
     };
     void chooseGoal(const BotView& view, const engine::NavMesh* mesh);
+    void chooseMainGoal(const BotView& view, const engine::NavMesh* mesh);
+    void updateDetour(const BotView& view, const engine::NavMesh* mesh);
+    void endDetour(const BotView& view);
+    /// Ends the detour and leaves that pickup alone for the rest of the level.
+    void dropPickup(const BotView& view);
+    bool detourStillWise(const BotView& view, const BotPickup& pickup) const;
+    std::vector<BotPickup> pickupsNotIgnored(const BotView& view) const;
     float cost(const BotView& view, const engine::NavMesh* mesh, const glm::vec3& target) const;
     void replan(const BotView& view, const engine::NavMesh* mesh);
     void widenCorners(const engine::NavMesh& mesh, float clearance);
@@ -111,6 +145,11 @@ class BotPlanner {
     float arrivedFor_ = 0.0f;
     std::map<int, int> stucksOnGoal_;    // object id → times stuck while heading for it
     std::map<int, double> ignoredUntil_; // object id → clock time it may be chosen again
+    // Detour.
+    int pickupId_ = 0; // the pickup steered for, 0 for none
+    BotPickup::Kind pickupKind_ = BotPickup::Kind::Coin;
+    double pickupSince_ = 0.0;
+    double nextDetourCheck_ = 0.0;
 };
 
 } // namespace app

@@ -23,6 +23,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/EngineComponents.h"
@@ -34,16 +35,22 @@
 #include "engine/ui/UiSystem.h"
 #include "game/GameRegistry.h"
 #include "game/GameSCripts/AppController.h"
+#include "game/Player/PlayerRunStats.h"
+#include "game/Player/SpeedBall.h"
+#include "game/Player/coin.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <glm/gtc/quaternion.hpp>
+#include <regex>
 #include <sstream>
 #include <string>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -245,6 +252,86 @@ TEST(BotPlannerGoals, AGoalItCannotGetOrThatDoesNotGoIsLeftForAWhile) {
         seconds += kFrame;
     EXPECT_NEAR(seconds, 2.5f, 0.1f);
     EXPECT_EQ(onIt.stuckCount(), 0) << "standing still on purpose is not being stuck";
+}
+
+// ---------------------------------------------------------------------------------------------
+// Detours for pickups
+
+TEST(BotPlannerDetour, TakesAPickupJustOffTheWayAheadWhenItIsSafeAndTimeAllows) {
+    using Kind = app::BotPickup::Kind;
+    const BotPlanner::Settings settings;
+    const std::vector<glm::vec3> straight = {{0, 0, 0}, {0, 0, 20}}; // north to the goal
+    const std::vector<glm::vec3> bend = {{0, 0, 0}, {0, 0, 10}, {10, 0, 10}};
+    const std::vector<glm::vec3> short8 = {{0, 0, 0}, {0, 0, 8}};
+    const app::BotPickup beside{{2, 0, 6}, 1, Kind::Coin};
+    struct Case {
+        const char* what;
+        std::vector<app::BotPickup> pickups;
+        std::function<void(BotView&)> setUp;
+        int taken; // the pickup's id, 0 for none
+        const std::vector<glm::vec3>* route = nullptr;
+    };
+    const std::vector<Case> cases = {
+        {"a coin two metres off the way", {beside}, nullptr, 1},
+        {"a coin too far off it", {{{4, 0, 6}, 2, Kind::Coin}}, nullptr, 0},
+        {"a coin behind the character", {{{0.5f, 0, -3}, 3, Kind::Coin}}, nullptr, 0},
+        {"a coin well past the goal", {{{0, 0, 22}, 4, Kind::Coin}}, nullptr, 0},
+        {"a coin just past a near goal", {{{0.5f, 0, 9}, 13, Kind::Coin}}, nullptr, 13, &short8},
+        {"a coin far ahead: later", {{{1, 0, 16}, 5, Kind::Coin}}, nullptr, 0},
+        {"a coin up on a shelf", {{{1, 0 + 3.0f, 6}, 6, Kind::Coin}}, nullptr, 0},
+        {"the nearer of two to the way", {beside, {{-0.5f, 0, 9}, 7, Kind::SpeedBall}}, nullptr, 7},
+        {"a speed ball by the way's second leg", {{{3, 0, 11.5f}, 8, Kind::SpeedBall}}, nullptr, 8, &bend},
+        {"a health pickup only when right on the way",
+         {{{2, 0, 5}, 9, Kind::Health}, {{0.6f, 0, 8}, 10, Kind::Health}}, nullptr, 10},
+        {"a hand-held item a short run away, even behind", {{{-4, 0, -5}, 11, Kind::Collectible}}, nullptr, 11},
+        {"a hand-held item too far away", {{{13, 0, 0}, 12, Kind::Collectible}}, nullptr, 0},
+        {"a human by the coin, though not near the character", {beside},
+         [](BotView& v) { v.threats = {BotThing{{12, 0, 14}, 40}}; }, 0},
+        {"a human after the character", {beside}, [](BotView& v) { v.threats = {BotThing{{-6, 0, -6}, 40}}; },
+         0},
+        {"a human far off", {beside}, [](BotView& v) { v.threats = {BotThing{{-20, 0, 0}, 40}}; }, 1},
+        {"the clock short", {beside}, [](BotView& v) { v.timeLeft = 20.0f; }, 0},
+        {"the clock with time to spare", {beside}, [](BotView& v) { v.timeLeft = 60.0f; }, 1},
+        {"the human side", {beside}, [](BotView& v) { v.side = 1; }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BotView view = viewAt(glm::vec3(0.0f));
+        if (c.setUp) c.setUp(view);
+        const auto pickup = BotPlanner::detourFor(view, c.pickups, c.route ? *c.route : straight, settings);
+        EXPECT_EQ(pickup ? pickup->id : 0, c.taken);
+    }
+}
+
+TEST(BotPlannerDetour, GoesForThePickupThenBackToItsGoalAndGivesUpOneThatStays) {
+    BotPlanner planner;
+    BotView view = viewAt(glm::vec3(0.0f));
+    view.toys = {BotThing{{0, 0, 20}, 1}};
+    view.pickups = {{{2, 0, 6}, 2, app::BotPickup::Kind::Coin}};
+    BotCommand command = planner.step(view, nullptr, kFrame);
+    EXPECT_EQ(command.goal, Goal::Pickup);
+    EXPECT_EQ(command.target, view.pickups[0].position);
+    EXPECT_EQ(planner.goal(), Goal::Toy) << "the goal stays the toy";
+
+    view.pickups.clear(); // taken: it is gone
+    command = planner.step(view, nullptr, kFrame);
+    EXPECT_EQ(command.goal, Goal::Toy);
+    EXPECT_EQ(command.target, glm::vec3(0, 0, 20));
+
+    // A human comes near while it is on the way to a pickup: back to the goal at once.
+    view.pickups = {{{2, 0, 6}, 3, app::BotPickup::Kind::Coin}};
+    for (int i = 0; i < 30; ++i) planner.step(view, nullptr, kFrame);
+    ASSERT_TRUE(planner.onDetour());
+    view.threats = {BotThing{{-8, 0, 0}, 40}};
+    EXPECT_NE(planner.step(view, nullptr, kFrame).goal, Goal::Pickup);
+    view.threats.clear();
+
+    // Standing on a pickup that does not go: it is left alone from then on.
+    view.playerPosition = glm::vec3(2, 0, 5.9f);
+    for (int i = 0; i < 60 * 4; ++i) planner.step(view, nullptr, kFrame);
+    EXPECT_FALSE(planner.onDetour());
+    for (int i = 0; i < 60 * 20; ++i)
+        ASSERT_NE(planner.step(view, nullptr, kFrame).goal, Goal::Pickup) << "after " << i << " frames";
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -581,6 +668,44 @@ TEST_F(BotField, HumanSideCatchesEveryGoat) {
     EXPECT_FALSE(wentForTheToy);
 }
 
+TEST_F(BotField, PicksUpTheCoinsAndTheSpeedBallByItsWayButNotOneFarOff) {
+    build({0, 0, -14});
+    engine::GameObject* home = thing("HomeTrigger", "TargetMission", {0, 0, -17});
+    mover->home = home;
+    thing("Ball", "Ball", {0, 0.3f, 12});
+    auto* stats = player->addComponent<PlayerRunStats>();
+    // The game's own pickups: trigger spheres that count on the character's record as they go.
+    auto pickup = [&](const char* name, glm::vec3 at, bool ball) {
+        engine::GameObject* o = thing(name, ball ? "SpeedBall" : "Untagged", at);
+        auto* sphere = o->addComponent<engine::SphereCollider>();
+        sphere->isTrigger = true;
+        sphere->radius = ball ? 0.35f : 0.5f;
+        sphere->center = {0, ball ? 0.8f : 0.6f, 0};
+        if (ball)
+            o->addComponent<SpeedBall>();
+        else
+            o->addComponent<coin>();
+        return o->handle();
+    };
+    const auto near1 = pickup("Coin1", {2, 0, -6}, false), near2 = pickup("Coin2", {-1.5f, 0, 4}, false);
+    const auto ball = pickup("SpeedBall", {1, 0, -1}, true);
+    const auto farOff = pickup("Coin3", {14, 0, 0}, false);
+    bake();
+
+    Bot& bot = world.system<Bot>();
+    bot.setEnabled(true);
+    ASSERT_TRUE(runUntil(60.0f, [&] { return mover->delivered == 1; }));
+    EXPECT_EQ(stats->coins, 2);
+    EXPECT_EQ(stats->speedballs, 1);
+    EXPECT_FALSE(near1.get() || near2.get()) << "taken coins are destroyed";
+    ASSERT_TRUE(ball.get() && farOff.get());
+    EXPECT_FALSE(ball.get()->activeSelf());
+    EXPECT_LT(engine::Time::time(), 25.0) << "small detours only";
+    EXPECT_FALSE(bot.planner().onDetour());
+    EXPECT_EQ(bot.runCounts().coins, 2) << "the run's record follows the character's";
+    EXPECT_EQ(bot.runCounts().speedballs, 1);
+}
+
 TEST_F(BotField, SwitchedOffItHandsTheStickBack) {
     build({0, 0, -14});
     thing("Ball", "Ball", {0, 0.3f, 10});
@@ -737,6 +862,48 @@ TEST(BotScenario, BotOnAndOffRunAndAnythingElseCannot) {
     EXPECT_EQ(runner.lastError(), "bad.scn:2: expected on or off, got \"sideways\"");
     EXPECT_EQ(runner.runText("bot\n", "bare.scn"), app::ScenarioRunner::Unrunnable);
     engine::Input::reset();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The summary that ends a --bot run
+
+TEST(BotSummary, EveryBotRunEndsWithOneSummaryLineOfTheCharactersRecord) {
+    const fs::path dir = fs::temp_directory_path() / ("th-botsummary-" + std::to_string(::getpid()));
+    struct Case {
+        const char* what;
+        std::string args;
+        std::string result;
+        bool played; // a character was there: it carried, smashed, and one level was begun
+    };
+    const std::vector<Case> cases = {
+        {"the first level, played to its end", "--map 0 --level 0 --player 0 --seed 1 --seconds 160", "won",
+         true},
+        {"ended at the splash, no character ever", "--frames 30", "running", false},
+    };
+    const std::regex line("bot summary: result=(won|lost|running) toys=(\\d+) props=(\\d+) coins=(\\d+) "
+                          "speedballs=(\\d+) health=(\\d+) collectibles=(\\d+) deaths=(\\d+) levels=(\\d+)$");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        const fs::path err = dir / "stderr.txt";
+        const std::string command = std::string("'") + TH_TINYHAVOC_BINARY + "' --headless --bot --data-dir '" +
+                                    (dir / "data").string() + "' " + c.args + " >/dev/null 2>'" +
+                                    err.string() + "'";
+        const int raw = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << command;
+        std::ifstream in(err);
+        std::vector<std::string> summaries;
+        for (std::string l; std::getline(in, l);)
+            if (l.find("bot summary:") != std::string::npos) summaries.push_back(l);
+        ASSERT_EQ(summaries.size(), 1u);
+        std::smatch m;
+        ASSERT_TRUE(std::regex_search(summaries[0], m, line)) << summaries[0];
+        EXPECT_EQ(m[1], c.result);
+        EXPECT_EQ(std::stoi(m[2]) > 0 && std::stoi(m[3]) > 0, c.played) << "toys and props";
+        EXPECT_EQ(m[9], c.played ? "1" : "0");
+    }
+    fs::remove_all(dir);
 }
 
 } // namespace

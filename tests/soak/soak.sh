@@ -2,7 +2,8 @@
 # The autopilot plays whole levels headless: soak.sh BINARY WORK_DIR [MAPS] [LEVELS] [SEEDS]
 # (defaults: maps "0 1", levels 0-9, seeds 1-10; JOBS runs at once, default all cores). Every run must
 # exit cleanly with no sanitizer report, and the bot must win every level for at least MIN_WINS
-# (default 6) of the seeds. Prints the win table and writes it to WORK_DIR/soak.txt.
+# (default 6) of the seeds. Prints the win table, with what the bot's character did summed over the
+# seeds (from each run's "bot summary:" line), and writes it to WORK_DIR/soak.txt.
 set -u
 bin=$1
 work=$2
@@ -30,13 +31,32 @@ export bin work play_seconds
 for map in $maps; do for level in $levels; do for seed in $seeds; do echo "$map $level $seed"; done; done; done |
     xargs -P "$jobs" -L 1 bash -c 'play $0 $1 $2'
 
+# The counts a run's summary line reports, in its order; summed per level and over the whole soak.
+counts="toys props coins speedballs health collectibles deaths"
+declare -A total
+for c in $counts; do total[$c]=0; done
+# One line of the table: map, level, wins, then the counts, each as wide as its name.
+row() {
+    printf "%-5s %-6s %-10s" "$1" "$2" "$3"
+    shift 3
+    local c
+    for c in $counts; do
+        printf " %*s" "${#c}" "$1"
+        shift
+    done
+    printf "\n"
+}
+
 failed=0
 table="$work/soak.txt"
-printf "%-5s %-6s %s\n" map level "wins/seeds" >"$table"
+# shellcheck disable=SC2086
+row map level "wins/seeds" $counts >"$table"
 for map in $maps; do
     for level in $levels; do
         wins=0
         runs=0
+        declare -A sum
+        for c in $counts; do sum[$c]=0; done
         for seed in $seeds; do
             dir="$work/m$map-l$level-s$seed"
             runs=$((runs + 1))
@@ -46,13 +66,27 @@ for map in $maps; do
                 failed=1
             fi
             if grep -q "GameManager: level $level of map $map won" "$dir/out.txt"; then wins=$((wins + 1)); fi
+            summary=$(grep -o "bot summary: .*" "$dir/out.txt" | tail -n 1)
+            [ -n "$summary" ] || echo "map $map level $level seed $seed: no bot summary line (see $dir/out.txt)"
+            for c in $counts; do
+                n=$(sed -n "s/.* $c=\([0-9]*\).*/\1/p" <<<"$summary")
+                sum[$c]=$((sum[$c] + ${n:-0}))
+            done
         done
-        printf "%-5s %-6s %s\n" "$map" "$level" "$wins/$runs" >>"$table"
+        values=()
+        for c in $counts; do
+            values+=("${sum[$c]}")
+            total[$c]=$((total[$c] + sum[$c]))
+        done
+        row "$map" "$level" "$wins/$runs" "${values[@]}" >>"$table"
         if [ $wins -lt "$min_wins" ]; then
             echo "map $map level $level: the bot won $wins of $runs (at least $min_wins wanted)"
             failed=1
         fi
     done
 done
+values=()
+for c in $counts; do values+=("${total[$c]}"); done
+row all "" "" "${values[@]}" >>"$table"
 cat "$table"
 exit $failed
