@@ -47,7 +47,6 @@
 #include <fstream>
 #include <functional>
 #include <glm/gtc/quaternion.hpp>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -867,6 +866,27 @@ TEST(BotScenario, BotOnAndOffRunAndAnythingElseCannot) {
 // ---------------------------------------------------------------------------------------------
 // The summary that ends a --bot run
 
+// The "key=value" words of a summary line after its "bot summary:" head, in order; empty when the head or
+// the order of the keys is not the one soak scripts read.
+std::vector<std::pair<std::string, std::string>> SummaryFields(const std::string& text) {
+    static const char* const kKeys[] = {"result", "toys", "props", "coins", "speedballs",
+                                        "health", "collectibles", "deaths", "levels"};
+    const std::string head = "bot summary:";
+    const size_t at = text.find(head);
+    if (at == std::string::npos) return {};
+    std::istringstream words(text.substr(at + head.size()));
+    std::vector<std::pair<std::string, std::string>> out;
+    for (std::string word; words >> word;) {
+        const size_t eq = word.find('=');
+        if (eq == std::string::npos || out.size() >= std::size(kKeys) || word.substr(0, eq) != kKeys[out.size()]) return {};
+        const std::string value = word.substr(eq + 1);
+        const bool number = !value.empty() && value.find_first_not_of("0123456789") == std::string::npos;
+        if (out.size() > 0 && !number) return {};
+        out.emplace_back(word.substr(0, eq), value);
+    }
+    return out;
+}
+
 TEST(BotSummary, EveryBotRunEndsWithOneSummaryLineOfTheCharactersRecord) {
     const fs::path dir = fs::temp_directory_path() / ("th-botsummary-" + std::to_string(::getpid()));
     struct Case {
@@ -880,8 +900,6 @@ TEST(BotSummary, EveryBotRunEndsWithOneSummaryLineOfTheCharactersRecord) {
          true},
         {"ended at the splash, no character ever", "--frames 30", "running", false},
     };
-    const std::regex line("bot summary: result=(won|lost|running) toys=(\\d+) props=(\\d+) coins=(\\d+) "
-                          "speedballs=(\\d+) health=(\\d+) collectibles=(\\d+) deaths=(\\d+) levels=(\\d+)$");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         fs::remove_all(dir);
@@ -897,11 +915,11 @@ TEST(BotSummary, EveryBotRunEndsWithOneSummaryLineOfTheCharactersRecord) {
         for (std::string l; std::getline(in, l);)
             if (l.find("bot summary:") != std::string::npos) summaries.push_back(l);
         ASSERT_EQ(summaries.size(), 1u);
-        std::smatch m;
-        ASSERT_TRUE(std::regex_search(summaries[0], m, line)) << summaries[0];
-        EXPECT_EQ(m[1], c.result);
-        EXPECT_EQ(std::stoi(m[2]) > 0 && std::stoi(m[3]) > 0, c.played) << "toys and props";
-        EXPECT_EQ(m[9], c.played ? "1" : "0");
+        const auto fields = SummaryFields(summaries[0]);
+        ASSERT_EQ(fields.size(), 9u) << summaries[0];
+        EXPECT_EQ(fields[0].second, c.result);
+        EXPECT_EQ(std::stoi(fields[1].second) > 0 && std::stoi(fields[2].second) > 0, c.played) << "toys and props";
+        EXPECT_EQ(fields[8].second, c.played ? "1" : "0");
     }
     fs::remove_all(dir);
 }
