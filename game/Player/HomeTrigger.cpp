@@ -27,7 +27,12 @@ void HomeTrigger::Home(GameObject* g) {
 }
 
 void HomeTrigger::onTriggerEnter(Collider& other) {
-    if (other.owner().compareTag("Collectible")) Home(&other.owner());
+    if (!other.owner().compareTag("Collectible")) return;
+    GameObject& item = other.owner();
+    Home(&item);
+    // Laid out at home it stays there: left touchable, the character standing on the spot would take it
+    // up again and the home point lay it on the next free spot, over and over.
+    for (Collider* c : item.getComponentsInChildren<Collider>()) c->setEnabled(false);
 }
 
 void HomeTrigger::visitFields(FieldVisitor& v) {

@@ -9,12 +9,13 @@
 using namespace engine;
 
 void PlayerCollections::start() {
-    Ani = gameObject().getComponentInParent<Animator>();
+    // A character whose animator sits on its model (a child) names it in the template.
+    if (!Ani) Ani = gameObject().getComponentInParent<Animator>();
 }
 
 void PlayerCollections::onTriggerEnter(Collider& other) {
     Collectible* item = other.gameObject().getComponent<Collectible>();
-    if (!item) return;
+    if (!item || item == _dropped.get()) return;
     GameManager* gm = GameManager::Instance.get();
     if (!gm || gm->PlayerTeam != teamtype::isDefender) return;
     Collect(*item);
@@ -22,10 +23,14 @@ void PlayerCollections::onTriggerEnter(Collider& other) {
 
 void PlayerCollections::Collect(Collectible& item) {
     if (currentCollectible.get() != &item) PlayerRunStats::Count(gameObject(), &PlayerRunStats::collectibles);
-    if (Collectible* held = currentCollectible.get(); held && held != &item)
-        held->transform().setParent(nullptr);
-    currentCollectible = &item;
+    // An item already laid out at home is no longer in hand: it stays where it is.
     GameObject* hand = handTransform.get();
+    Collectible* held = currentCollectible.get();
+    if (held && held != &item && (!hand || held->transform().isChildOf(hand->transform()))) {
+        held->transform().setParent(nullptr);
+        _dropped = held;
+    }
+    currentCollectible = &item;
     if (!hand) {
         Log::errorOnce("PlayerCollections.hand",
                        "PlayerCollections: handTransform not assigned; the item stays where it is");
@@ -44,6 +49,11 @@ void PlayerCollections::Collect(Collectible& item) {
     Log::info(std::string("Collected: ") + (gun ? "Gun" : "Hammer"));
 }
 
+void PlayerCollections::onTriggerExit(Collider& other) {
+    if (Collectible* item = other.gameObject().getComponent<Collectible>(); item && item == _dropped.get())
+        _dropped = nullptr;
+}
+
 void PlayerCollections::visitFields(FieldVisitor& v) {
     Behaviour::visitFields(v);
     v("handTransform", handTransform);
@@ -51,4 +61,5 @@ void PlayerCollections::visitFields(FieldVisitor& v) {
     v("GunTrigger", GunTrigger);
     v("HammerTrigger", HammerTrigger);
     v("Ani", Ani);
+    v("_dropped", _dropped);
 }

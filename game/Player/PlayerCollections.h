@@ -17,8 +17,12 @@ class PlayerCollections : public engine::Behaviour {
 
     void start() override;
     void onTriggerEnter(engine::Collider& other) override;
+    void onTriggerExit(engine::Collider& other) override;
     void visitFields(engine::FieldVisitor& v) override;
 
   private:
+    /// The item just let go of for a new one: it lies where the hand was, inside the character's
+    /// volumes, and is not taken back until the character has stepped off it.
+    engine::Handle<Collectible> _dropped;
     void Collect(Collectible& item);
 };

@@ -283,10 +283,16 @@ TEST(PickupsCarry, DefenderSwapsGunForHammer) {
     EXPECT_FALSE(w.active("GunTrigger"));
     EXPECT_TRUE(w.active("HammerTrigger"));
     EXPECT_EQ(countLog("Collected: Hammer"), 1);
-
-    GameManager::Instance->PlayerTeam = teamtype::isAttacker;
     w.touch(*body, *w.find("Gun"));
-    EXPECT_EQ(w.find("Gun")->transform().parent(), nullptr) << "attackers collect nothing";
+    EXPECT_EQ(w.find("Gun")->transform().parent(), nullptr) << "the gun just dropped is not taken back at once";
+    w.find("Body")->getComponent<PlayerCollections>()->onTriggerExit(*w.find("Gun")->getComponent<engine::Collider>());
+    w.touch(*body, *w.find("Gun"));
+    EXPECT_EQ(w.find("Gun")->transform().parent(), &w.find("Hand")->transform()) << "once stepped off, it can be";
+
+    w.find("Body")->getComponent<PlayerCollections>()->onTriggerExit(*w.find("Hammer")->getComponent<engine::Collider>());
+    GameManager::Instance->PlayerTeam = teamtype::isAttacker;
+    w.touch(*body, *w.find("Hammer"));
+    EXPECT_EQ(w.find("Hammer")->transform().parent(), nullptr) << "attackers collect nothing";
 }
 
 TEST(PickupsCarry, ToyLooksComeFromTheirListsAndEmptyListsKeepTheLook) {
