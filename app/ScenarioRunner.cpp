@@ -698,6 +698,14 @@ struct ScenarioRunner::Impl {
             world().system<engine::InputSystem>();
             engine::Input::setScriptedKey(a[0].text, down);
         });
+        // The device the player "used last", which the hints and on-screen controls follow. Scripted
+        // key, axis and button input stands for no device (the autopilot uses it too), so a scenario
+        // says the device on its own line, and may then drive the named input as that device would.
+        add("device", 1, 1, "device keyboard|mouse|gamepad|touch", [](const Args& a) {
+            const auto device = engine::inputDeviceFromName(a[0].text);
+            if (!device) unrunnable("expected keyboard, mouse, gamepad or touch, got " + inQuotes(a[0].text));
+            engine::Input::setLastDevice(*device);
+        });
 
         // The full-screen ad on show, answered as the player would (the local ad network).
         add("ad", 1, 1, "ad reward|close|fail", [this](const Args& a) {

@@ -164,6 +164,13 @@ bool Input::setVirtualButton(std::string_view name, bool down) {
 
 void Input::claimMouseLook(bool claim) { InputState::instance().claimMouseLook(claim); }
 
+InputDevice Input::lastDevice() { return fresh().lastDevice(); }
+void Input::setLastDevice(InputDevice device) { InputState::instance().setLastDevice(device); }
+bool Input::touchOnly() { return InputState::instance().touchOnly(); }
+void Input::setTouchOnly(bool touchOnly) { InputState::instance().setTouchOnly(touchOnly); }
+bool Input::showsTouchControls() { return touchOnly() || lastDevice() == InputDevice::Touch; }
+Event<InputDevice>& Input::deviceChanged() { return InputState::instance().deviceChanged(); }
+
 bool Input::hasAxis(std::string_view name) { return axisIndex(name, false) >= 0; }
 bool Input::hasButton(std::string_view name) { return buttonIndex(name, false) >= 0; }
 

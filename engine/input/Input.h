@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/core/Event.h"
+#include "engine/input/InputDevice.h"
 #include "engine/input/Touch.h"
 
 #include <glm/vec2.hpp>
@@ -22,12 +24,20 @@ namespace engine {
 /// "Boost" (shift, right shoulder), "Vanish" (E, left shoulder).
 /// Several sources of one axis: the largest magnitude wins. Scripted values (headless runs, the bot,
 /// scenarios) replace every device for their axis, button or key while they are set.
+///
+/// The device in use (lastDevice) is the one of the player's last press or touch: a key, a mouse
+/// button or 8 pixels of mouse travel, a pad button or a stick pushed past half way, a finger down.
+/// Releases, small mouse jitter and drifting sticks change nothing, nor does scripted input (the bot
+/// has no hands: scripts say the device with setLastDevice). Unplugging the last pad while it was
+/// in use falls back to the keyboard (to touch on a touch-only device).
 class Input {
 public:
     static constexpr float kKeyAxisSensitivity = 3.0f; ///< units/s a key axis moves toward a held key
     static constexpr float kKeyAxisGravity = 3.0f;     ///< units/s a key axis falls back to 0 when released
     static constexpr float kGamepadDeadZone = 0.2f;    ///< stick deflection below this reads 0
     static constexpr float kPixelsToLookUnits = 0.1f;  ///< "Mouse X"/"Mouse Y" units per pixel moved
+    static constexpr float kDeviceMouseTravel = 8.0f;  ///< pixels of mouse travel that make it the device in use
+    static constexpr float kDeviceStickThreshold = 0.5f; ///< stick or trigger travel that makes the pad the device
 
     /// The axis value, -1..1 for movement axes: key input eases toward its target at 3 units/s (and
     /// jumps to 0 when reversed); analogue sources are used as they are. Unknown names log once, read 0.
@@ -83,6 +93,21 @@ public:
     /// "Mouse Y" by itself: the area feeds them while it is dragged. Claims count up and down.
     static void claimMouseLook(bool claim);
 
+    /// The device the player used last, as of this frame's input picture. Touch in a run without a
+    /// window until something is used; a desktop window starts at the keyboard (InputSystem).
+    static InputDevice lastDevice();
+    /// Makes `device` the last one at once, as if the player had just used it (scenarios, start-up).
+    static void setLastDevice(InputDevice device);
+    /// A touch-only device (a phone): the on-screen controls stay up whatever was used last.
+    static bool touchOnly();
+    static void setTouchOnly(bool touchOnly);
+    /// True while the on-screen stick and buttons are of use: the last device was touch, or the device
+    /// is touch-only.
+    static bool showsTouchControls();
+    /// Raised with the new device when it changes (at step 1 of the frame that saw the input) and when
+    /// touch-only is switched. Subscribers unsubscribe before they go.
+    static Event<InputDevice>& deviceChanged();
+
     /// True for a name getAxis knows (no log line either way).
     static bool hasAxis(std::string_view name);
     /// True for a name getButton knows.
@@ -92,7 +117,8 @@ public:
     /// "Fire1", "Fire2", "Fire3", "Jump", "Submit", "Cancel".
     static std::vector<std::string> buttonNames();
 
-    /// Forgets everything: devices, scripted and on-screen values, the frame's picture (for tests).
+    /// Forgets everything: devices, scripted and on-screen values, the frame's picture, the device in
+    /// use (back to touch, not touch-only; a change is raised) (for tests).
     static void reset();
 };
 

@@ -46,6 +46,12 @@ void InputState::reset() {
     anyHeld_ = anyDown_ = false;
     mouseLookClaims_ = 0;
     lastTickFrame_ = -1;
+    pendingDevice_.reset();
+    mouseTravel_ = 0.0f;
+    const bool changed = lastDevice_ != InputDevice::Touch || touchOnly_;
+    lastDevice_ = InputDevice::Touch;
+    touchOnly_ = false;
+    if (changed) deviceChanged_.raise(lastDevice_);
 }
 
 // --- devices ------------------------------------------------------------------------------------
@@ -54,6 +60,7 @@ void InputState::keyEvent(int scancode, bool down) {
     if (scancode <= 0 || scancode >= kKeyCount) return;
     keys_[static_cast<size_t>(scancode)].set(down);
     markKeyLive(scancode);
+    if (down) noteDevice(InputDevice::Keyboard);
 }
 
 void InputState::markKeyLive(int scancode) {
@@ -70,25 +77,39 @@ void InputState::mouseMoved(glm::vec2 position, glm::vec2 delta, std::optional<u
     // Look input only while a button is held: moving to a menu button must not turn the camera.
     const bool held = std::any_of(mouse_.begin(), mouse_.end(), [](const Digital& d) { return d.held; });
     if (held) pendingMouseDelta_ += delta;
+    // A nudged desk is no change of device; a real move is.
+    if (latestDevice() != InputDevice::Mouse) {
+        mouseTravel_ += glm::length(delta);
+        if (mouseTravel_ >= Input::kDeviceMouseTravel) noteDevice(InputDevice::Mouse);
+    }
 }
 
 void InputState::mouseButtonEvent(int button, bool down, glm::vec2 position) {
     mousePosition_ = position;
     if (button < 0 || button >= kMouseButtonCount) return;
     mouse_[static_cast<size_t>(button)].set(down);
+    if (down) noteDevice(InputDevice::Mouse);
 }
 
 void InputState::padAxis(int pad, int axis, float value) {
     if (axis < 0 || axis >= kPadAxisCount || !std::isfinite(value)) return;
     pads_[pad].axes[static_cast<size_t>(axis)] = std::clamp(value, -1.0f, 1.0f);
+    // Sticks drift at rest; only a push well past the dead zone says the pad is in use.
+    if (std::abs(value) >= Input::kDeviceStickThreshold) noteDevice(InputDevice::Gamepad);
 }
 
 void InputState::padButton(int pad, int button, bool down) {
     if (button < 0 || button >= kPadButtonCount) return;
     pads_[pad].buttons[static_cast<size_t>(button)].set(down);
+    if (down) noteDevice(InputDevice::Gamepad);
 }
 
-void InputState::padRemoved(int pad) { pads_.erase(pad); }
+void InputState::padRemoved(int pad) {
+    pads_.erase(pad);
+    // The last pad unplugged: its prompts would name buttons nobody holds.
+    if (pads_.empty() && latestDevice() == InputDevice::Gamepad)
+        noteDevice(touchOnly_ ? InputDevice::Touch : InputDevice::Keyboard);
+}
 
 InputState::Finger* InputState::finger(int64_t key) {
     for (auto& f : fingers_)
@@ -109,6 +130,7 @@ void InputState::fingerDown(int64_t fingerKey, glm::vec2 position) {
     f.id = id;
     f.position = f.reported = position;
     fingers_.push_back(f);
+    noteDevice(InputDevice::Touch);
 }
 
 void InputState::fingerMoved(int64_t fingerKey, glm::vec2 position) {
@@ -136,6 +158,27 @@ void InputState::releaseAllDevices() {
     }
     for (auto& f : fingers_)
         if (!f.ended) f.ended = f.canceled = true;
+}
+
+// --- the device in use ----------------------------------------------------------------------------
+
+void InputState::noteDevice(InputDevice device) {
+    pendingDevice_ = device;
+    if (device != InputDevice::Mouse) mouseTravel_ = 0.0f;
+}
+
+void InputState::setLastDevice(InputDevice device) {
+    pendingDevice_.reset();
+    if (device != InputDevice::Mouse) mouseTravel_ = 0.0f;
+    if (device == lastDevice_) return;
+    lastDevice_ = device;
+    deviceChanged_.raise(lastDevice_);
+}
+
+void InputState::setTouchOnly(bool touchOnly) {
+    if (touchOnly == touchOnly_) return;
+    touchOnly_ = touchOnly;
+    deviceChanged_.raise(lastDevice_);
 }
 
 // --- scripted -----------------------------------------------------------------------------------
@@ -318,6 +361,16 @@ void InputState::tick(float dt) {
     for (auto& b : buttons_) {
         if (b.scripted) b.scripted->clearEdges();
         b.virtualSource.clearEdges();
+    }
+
+    // Last, so that whoever follows the device reads this frame's picture.
+    if (pendingDevice_) {
+        const InputDevice device = *pendingDevice_;
+        pendingDevice_.reset();
+        if (device != lastDevice_) {
+            lastDevice_ = device;
+            deviceChanged_.raise(lastDevice_);
+        }
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/core/Event.h"
+#include "engine/input/InputDevice.h"
 #include "engine/input/Touch.h"
 
 #include <array>
@@ -63,6 +65,18 @@ public:
     void setVirtualButton(int button, bool down) { buttons_[static_cast<size_t>(button)].virtualSource.set(down); }
     /// While any claim is held, mouse movement does not feed the look axes.
     void claimMouseLook(bool claim) { mouseLookClaims_ += claim ? 1 : (mouseLookClaims_ > 0 ? -1 : 0); }
+
+    // --- the device in use ---
+    /// The device of the player's last press, real move or touch, as of the last tick (Touch until
+    /// told otherwise: the on-screen presentation is the game's own).
+    InputDevice lastDevice() const { return lastDevice_; }
+    /// Makes `device` the last one now (scripts, the window's start), raising the change if it is one.
+    void setLastDevice(InputDevice device);
+    /// A device that has no other way in: its on-screen controls stay up whatever was used last.
+    bool touchOnly() const { return touchOnly_; }
+    void setTouchOnly(bool touchOnly);
+    /// Raised, after the tick that saw it, when the last device changes or touch-only is switched.
+    Event<InputDevice>& deviceChanged() { return deviceChanged_; }
 
     // --- the frame ---
     /// Takes this frame's picture; `dt` real seconds since the last one (for key easing).
@@ -140,6 +154,9 @@ private:
     void markKeyLive(int scancode);
     glm::vec2 padStick(const Pad& pad, int axis) const;
     Finger* finger(int64_t key);
+    /// Input of `device` arrived: it becomes the last device at the next tick.
+    void noteDevice(InputDevice device);
+    InputDevice latestDevice() const { return pendingDevice_.value_or(lastDevice_); }
 
     std::array<Digital, kKeyCount> keys_{};
     std::map<int, Digital> scriptedKeys_;
@@ -161,6 +178,11 @@ private:
     bool anyHeld_ = false;
     bool anyDown_ = false;
     int mouseLookClaims_ = 0;
+    InputDevice lastDevice_ = InputDevice::Touch;
+    std::optional<InputDevice> pendingDevice_;
+    float mouseTravel_ = 0.0f; // pixels the mouse moved since another device was used
+    bool touchOnly_ = false;
+    Event<InputDevice> deviceChanged_;
     int64_t lastTickFrame_ = -1;
 };
 

@@ -5,6 +5,8 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <map>
 
 namespace engine {
@@ -72,6 +74,14 @@ void closeController(SDL_JoystickID id) {
         Log::info("Input: game controller disconnected");
     }
     InputState::instance().padRemoved(id);
+}
+
+// Phones and tablets have the screen and nothing else; TH_TOUCH_ONLY=1 tries that on a desktop.
+bool touchOnlyDevice() {
+    const char* forced = std::getenv("TH_TOUCH_ONLY");
+    if (forced && *forced) return std::strcmp(forced, "0") != 0;
+    const char* platform = SDL_GetPlatform();
+    return std::strcmp(platform, "Android") == 0 || std::strcmp(platform, "iOS") == 0;
 }
 
 } // namespace
@@ -146,6 +156,11 @@ bool InputSystem::handleSdlEvent(const SDL_Event& e) {
 }
 
 bool InputSystem::startDevices() {
+    // A window on a desktop has a keyboard: its hints name keys until a finger or a pad is used.
+    const bool touchOnly = touchOnlyDevice();
+    InputState::instance().setTouchOnly(touchOnly);
+    InputState::instance().setLastDevice(touchOnly ? InputDevice::Touch : InputDevice::Keyboard);
+    if (touchOnly) Log::info("Input: a touch-only device; the on-screen controls stay up");
     if (SDL_WasInit(SDL_INIT_GAMECONTROLLER) != 0) return true;
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
         Log::warning(std::string("Input: no game controller support: ") + SDL_GetError());

@@ -25,6 +25,8 @@ public:
     static bool handleSdlEvent(const SDL_Event& event);
     /// Starts SDL's game-controller support (after SDL_Init; pads already plugged in then arrive as
     /// added events). False, with a logged warning, when SDL cannot; the keyboard and mouse still work.
+    /// Also sets the device the window starts with: the keyboard, or touch on a touch-only device (a
+    /// phone's platform, or TH_TOUCH_ONLY=1 in the environment), which keeps its on-screen controls.
     static bool startDevices();
     /// Closes every open game controller; call before SDL_Quit.
     static void stopDevices();

@@ -1,5 +1,7 @@
 #include "engine/input/RegisterInput.h"
 
+#include "engine/packages/DevicePrompt.h"
+#include "engine/packages/OnScreenControls.h"
 #include "engine/packages/TouchButton.h"
 #include "engine/packages/TouchDragArea.h"
 #include "engine/packages/TouchJoystick.h"
@@ -13,6 +15,8 @@ void registerInputComponents() {
     r.add<TouchJoystick>("TouchJoystick");
     r.add<TouchButton>("TouchButton");
     r.add<TouchDragArea>("TouchDragArea");
+    r.add<OnScreenControls>("OnScreenControls");
+    r.add<DevicePrompt>("DevicePrompt");
 }
 
 } // namespace engine

@@ -2,8 +2,9 @@
 
 namespace engine {
 
-/// Registers the on-screen controls TouchJoystick, TouchButton and TouchDragArea with the
-/// ComponentRegistry. A second call does nothing.
+/// Registers the on-screen controls TouchJoystick, TouchButton and TouchDragArea, and what follows the
+/// device in use, OnScreenControls and DevicePrompt, with the ComponentRegistry. A second call does
+/// nothing.
 void registerInputComponents();
 
 } // namespace engine

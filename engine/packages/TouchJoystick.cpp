@@ -23,7 +23,6 @@ void TouchJoystick::onPointerDown(const PointerEvent& event) {
         centre_ = event.pressPosition;
         pixelsPerUnit_ = 1.0f;
     }
-    if (RectTransform* k = knob.get()) knobHome_ = k->anchoredPosition;
     follow(event);
 }
 
@@ -48,15 +47,34 @@ void TouchJoystick::follow(const PointerEvent& event) {
     const float length = glm::length(offset);
     if (length > range) offset *= range / length;
     value_ = offset / range;
-    if (RectTransform* k = knob.get()) k->anchoredPosition = knobHome_ + offset;
+    placeKnob(offset);
     publish();
 }
 
 void TouchJoystick::release() {
     pointer_ = kNoPointer;
     value_ = glm::vec2(0.0f);
-    if (RectTransform* k = knob.get()) k->anchoredPosition = knobHome_;
+    placeKnob(glm::vec2(0.0f));
     publish();
+}
+
+void TouchJoystick::placeKnob(glm::vec2 offset) {
+    RectTransform* k = knob.get();
+    if (!k) return;
+    if (!knobHomeKnown_) {
+        knobHome_ = k->anchoredPosition;
+        knobHomeKnown_ = true;
+    }
+    k->anchoredPosition = knobHome_ + offset;
+    knobOffset_ = offset;
+}
+
+void TouchJoystick::update() {
+    if (!followAxes || pointer_ != kNoPointer || !knob.get()) return;
+    glm::vec2 axes(Input::getAxis(horizontalAxis), Input::getAxis(verticalAxis));
+    const float length = glm::length(axes);
+    if (length > 1.0f) axes /= length; // W and D together: the rim, as a finger would have it
+    placeKnob(axes * (movementRange > 0.0f ? movementRange : 1.0f));
 }
 
 void TouchJoystick::publish() {
@@ -70,7 +88,9 @@ void TouchJoystick::visitFields(FieldVisitor& v) {
     v("verticalAxis", verticalAxis);
     v("knob", knob);
     v("movementRange", movementRange);
+    v("followAxes", followAxes);
     v("value", value_);
+    v("knobOffset", knobOffset_);
 }
 
 } // namespace engine

@@ -8,6 +8,7 @@
 
 #include <SDL.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -501,6 +502,96 @@ TEST_F(InputTest, FingersBecomeTouchesInWindowPixels) {
     frames();
     EXPECT_EQ(Input::touchCount(), 2);
     EXPECT_FALSE(Input::anyKey()) << "fingers are not keys";
+}
+
+// --- the device in use ------------------------------------------------------------------------------
+
+TEST_F(InputTest, LastDeviceIsTheOneOfTheLastPressOrTouch) {
+    using D = InputDevice;
+    using Step = std::function<void()>;
+    auto sdl = [](SDL_Event e) -> Step { return [e] { send(e); }; };
+    SDL_Event mouseFinger = finger(SDL_FINGERDOWN, 4, 0.5f, 0.5f);
+    mouseFinger.tfinger.touchId = SDL_MOUSE_TOUCHID;
+    struct Case {
+        const char* what;
+        D start;
+        bool touchOnly;
+        std::vector<std::vector<Step>> frames; // the steps of each frame, run before it
+        D expected;
+        int changes;
+    };
+    const std::vector<Case> cases = {
+        {"a key press", D::Touch, false, {{sdl(keyEvent(SDL_SCANCODE_W, true))}}, D::Keyboard, 1},
+        {"a key release alone", D::Touch, false, {{sdl(keyEvent(SDL_SCANCODE_W, false))}}, D::Touch, 0},
+        {"a click", D::Keyboard, false, {{sdl(mouseButton(SDL_BUTTON_LEFT, true))}}, D::Mouse, 1},
+        {"mouse jitter under 8 px", D::Keyboard, false,
+         {{sdl(mouseMotion(103, 100, 3, 0))}, {sdl(mouseMotion(107, 100, 4, 0))}}, D::Keyboard, 0},
+        {"a real mouse move, over frames", D::Gamepad, false,
+         {{sdl(mouseMotion(105, 100, 5, 0))}, {sdl(mouseMotion(110, 100, 5, 0))}}, D::Mouse, 1},
+        {"the touch screen's copies as a mouse", D::Keyboard, false,
+         {{sdl(mouseButton(SDL_BUTTON_LEFT, true, 10, 10, SDL_TOUCH_MOUSEID)),
+           sdl(mouseMotion(50, 10, 40, 0, SDL_BUTTON_LMASK, SDL_TOUCH_MOUSEID))}},
+         D::Keyboard, 0},
+        {"a pad button", D::Keyboard, false, {{sdl(padButton(3, SDL_CONTROLLER_BUTTON_A, true))}}, D::Gamepad, 1},
+        {"a drifting stick", D::Keyboard, false, {{sdl(padAxis(3, SDL_CONTROLLER_AXIS_LEFTX, 9000))}}, D::Keyboard, 0},
+        {"a pushed stick", D::Keyboard, false, {{sdl(padAxis(3, SDL_CONTROLLER_AXIS_RIGHTY, -20000))}}, D::Gamepad, 1},
+        {"a finger", D::Gamepad, false, {{sdl(finger(SDL_FINGERDOWN, 1, 0.5f, 0.5f))}}, D::Touch, 1},
+        {"the mouse's copy as a finger", D::Keyboard, false, {{sdl(mouseFinger)}}, D::Keyboard, 0},
+        {"the last of a frame wins", D::Gamepad, false,
+         {{sdl(finger(SDL_FINGERDOWN, 1, 0.5f, 0.5f)), sdl(keyEvent(SDL_SCANCODE_W, true))}}, D::Keyboard, 1},
+        {"the pad in use unplugged", D::Keyboard, false,
+         {{sdl(padButton(3, SDL_CONTROLLER_BUTTON_A, true))}, {sdl(padRemoved(3))}}, D::Keyboard, 2},
+        {"a pad not in use unplugged", D::Keyboard, false,
+         {{sdl(padButton(3, SDL_CONTROLLER_BUTTON_A, true))}, {sdl(keyEvent(SDL_SCANCODE_W, true))}, {sdl(padRemoved(3))}},
+         D::Keyboard, 2},
+        {"the pad in use unplugged, touch only", D::Keyboard, true,
+         {{sdl(padButton(3, SDL_CONTROLLER_BUTTON_A, true))}, {sdl(padRemoved(3))}}, D::Touch, 2},
+        {"scripted input stands for no device", D::Touch, false,
+         {{[] { Input::setScriptedKey("w", true); }, [] { Input::setScriptedAxis("Mouse X", 1.0f); },
+           [] { Input::setScriptedButton("Jump", true); }}},
+         D::Touch, 0},
+    };
+    for (const Case& c : cases) {
+        Input::reset();
+        Input::setTouchOnly(c.touchOnly);
+        Input::setLastDevice(c.start);
+        frames();
+        int changes = 0;
+        const auto token = Input::deviceChanged().subscribe([&](InputDevice d) {
+            ++changes;
+            EXPECT_EQ(d, Input::lastDevice()) << c.what << ": raised with the new device";
+        });
+        for (const auto& steps : c.frames) {
+            for (const Step& step : steps) step();
+            frames();
+        }
+        Input::deviceChanged().unsubscribe(token);
+        EXPECT_EQ(inputDeviceName(Input::lastDevice()), inputDeviceName(c.expected)) << c.what;
+        EXPECT_EQ(changes, c.changes) << c.what;
+    }
+}
+
+TEST_F(InputTest, TouchControlsShowForTouchOrATouchOnlyDevice) {
+    int changes = 0;
+    const auto token = Input::deviceChanged().subscribe([&](InputDevice) { ++changes; });
+    EXPECT_EQ(Input::lastDevice(), InputDevice::Touch) << "a run without a window starts as touch";
+    EXPECT_TRUE(Input::showsTouchControls());
+    Input::setLastDevice(InputDevice::Gamepad);
+    EXPECT_EQ(changes, 1) << "a script's device counts at once";
+    EXPECT_FALSE(Input::showsTouchControls());
+    Input::setTouchOnly(true);
+    EXPECT_TRUE(Input::showsTouchControls());
+    EXPECT_EQ(changes, 2) << "switching touch-only is a change too";
+    Input::setLastDevice(InputDevice::Gamepad);
+    EXPECT_EQ(changes, 2) << "the same device again is none";
+    Input::reset();
+    EXPECT_EQ(changes, 3);
+    EXPECT_FALSE(Input::touchOnly());
+    Input::deviceChanged().unsubscribe(token);
+
+    for (InputDevice d : {InputDevice::Keyboard, InputDevice::Mouse, InputDevice::Gamepad, InputDevice::Touch})
+        EXPECT_EQ(inputDeviceFromName(inputDeviceName(d)), d);
+    EXPECT_FALSE(inputDeviceFromName("pen"));
 }
 
 // --- bad names --------------------------------------------------------------------------------------

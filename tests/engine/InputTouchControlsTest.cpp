@@ -1,7 +1,10 @@
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/RegisterInput.h"
+#include "engine/packages/DevicePrompt.h"
+#include "engine/packages/OnScreenControls.h"
 #include "engine/packages/TouchButton.h"
 #include "engine/packages/TouchDragArea.h"
 #include "engine/packages/TouchJoystick.h"
@@ -10,12 +13,15 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RegisterUi.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/scene/SceneFile.h"
 
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+
+#include <string>
 
 using namespace engine;
 
@@ -228,6 +234,118 @@ TEST_F(TouchControlsTest, WithALookAreaTheMouseLooksOnlyThroughIt) {
     send(mouse(SDL_MOUSEMOTION, sx + 20, sy, 20, 0, SDL_BUTTON_LMASK));
     frame();
     EXPECT_FLOAT_EQ(Input::getAxis("Mouse X"), 2.0f);
+}
+
+TEST_F(TouchControlsTest, KnobFollowsTheAxesUntilAFingerTakesIt) {
+    Input::setScriptedKey("d", true);
+    frame();
+    EXPECT_GT(stick->knob->anchoredPosition.x, 0.0f) << "the key's eased axis moves the knob at once";
+    for (int i = 0; i < 30; ++i) frame();
+    EXPECT_NEAR(stick->knob->anchoredPosition.x, 100.0f, 1e-3f) << "held: the rim";
+    Input::setScriptedKey("w", true);
+    for (int i = 0; i < 30; ++i) frame();
+    EXPECT_NEAR(stick->knob->anchoredPosition.x, 70.71f, 0.05f) << "two keys: on the round rim, not past it";
+    EXPECT_NEAR(stick->knob->anchoredPosition.y, 70.71f, 0.05f);
+    EXPECT_EQ(stick->value(), glm::vec2(0.0f)) << "the stick's own value is the finger's only";
+
+    ui.pointerDown(0, px(300, 300) + glm::vec2(-20.0f, 0.0f));
+    frame();
+    EXPECT_NEAR(stick->knob->anchoredPosition.x, -30.0f, 0.05f) << "a finger on the stick moves the knob";
+    EXPECT_NEAR(stick->knob->anchoredPosition.y, 0.0f, 0.05f);
+    ui.pointerUp(0, px(300, 300));
+    Input::clearScripted();
+    for (int i = 0; i < 30; ++i) frame();
+    EXPECT_EQ(stick->knob->anchoredPosition, glm::vec2(0.0f)) << "home again once the keys are let go";
+
+    stick->followAxes = false;
+    Input::setScriptedAxis("Horizontal", 1.0f);
+    frame();
+    EXPECT_EQ(stick->knob->anchoredPosition, glm::vec2(0.0f));
+}
+
+TEST_F(TouchControlsTest, OnScreenControlsAndPromptsFollowTheDevice) {
+    GameObject* canvas = world.find("Canvas");
+    GameObject* holder = panel("Holder", canvas, {0, 0}, {100, 100});
+    stickObject->transform().setParent(&holder->transform());
+    GameObject* pan = panel("Pan", canvas, {1700, 200}, {400, 400});
+    GameObject* hint = panel("Hint", canvas, {960, 540}, {800, 60});
+    Text* text = hint->addComponent<Text>();
+    text->text = "Tap here";
+    auto* prompt = hint->addComponent<DevicePrompt>();
+    prompt->mouse = "Click here";
+    prompt->gamepad = "Press A";
+    GameObject* controls = world.createObject("Controls", &canvas->transform());
+    auto* onScreen = controls->addComponent<OnScreenControls>();
+    onScreen->touchOnly = {holder->handle(), canvas->handle()}; // the canvas holds it: skipped
+    onScreen->compact = {Handle<RectTransform>(pan->getComponent<RectTransform>())};
+    onScreen->apply();
+
+    struct Step {
+        InputDevice device;
+        bool touchOnly;
+        bool stickShown;
+        float scale;
+        const char* text;
+    };
+    const Step steps[] = {
+        {InputDevice::Touch, false, true, 1.0f, "Tap here"},
+        {InputDevice::Keyboard, false, false, 0.7f, "Click here"}, // no keyboard words: the mouse's
+        {InputDevice::Gamepad, false, false, 0.7f, "Press A"},
+        {InputDevice::Gamepad, true, true, 1.0f, "Press A"}, // a touch-only device keeps its controls
+        {InputDevice::Mouse, true, true, 1.0f, "Click here"},
+        {InputDevice::Touch, false, true, 1.0f, "Tap here"},
+    };
+    for (const Step& s : steps) {
+        Input::setTouchOnly(s.touchOnly);
+        Input::setLastDevice(s.device);
+        const std::string where = std::string(inputDeviceName(s.device)) + (s.touchOnly ? ", touch only" : "");
+        EXPECT_EQ(stickObject->activeInHierarchy(), s.stickShown) << where;
+        EXPECT_FLOAT_EQ(pan->transform().localScale().x, s.scale) << where;
+        EXPECT_EQ(text->text, s.text) << where;
+    }
+    EXPECT_TRUE(canvas->activeSelf());
+    EXPECT_TRUE(Log::historyContains("cannot hide 'Canvas', which holds it"));
+
+    // Hidden while the device changes, right again when shown.
+    hint->setActive(false);
+    Input::setLastDevice(InputDevice::Gamepad);
+    EXPECT_EQ(text->text, "Tap here");
+    hint->setActive(true);
+    EXPECT_EQ(text->text, "Press A");
+    hint->setActive(false);
+    controls->setActive(false);
+    Input::setLastDevice(InputDevice::Keyboard);
+    EXPECT_EQ(Input::deviceChanged().subscriberCount(), 0u) << "hidden, they listen no more";
+}
+
+TEST(DevicePromptWords, EmptyEntriesFallBackKeyboardAndMouseFirstThenTouch) {
+    World world;
+    GameObject* o = world.createObject("Hint");
+    o->addComponent<Text>()->text = "loaded";
+    auto* prompt = o->addComponent<DevicePrompt>();
+    struct Case {
+        const char *touch, *keyboard, *mouse, *gamepad;
+        const char *forKeyboard, *forMouse, *forGamepad, *forTouch;
+    };
+    const Case cases[] = {
+        {"", "", "", "", "loaded", "loaded", "loaded", "loaded"},
+        {"tap", "keys", "click", "pad", "keys", "click", "pad", "tap"},
+        {"tap", "keys", "", "", "keys", "keys", "tap", "tap"},
+        {"", "", "click", "", "click", "click", "loaded", "loaded"},
+    };
+    for (const Case& c : cases) {
+        prompt->touch = c.touch;
+        prompt->keyboard = c.keyboard;
+        prompt->mouse = c.mouse;
+        prompt->gamepad = c.gamepad;
+        prompt->apply(); // learns the label's own words
+        const std::string row = std::string(c.touch) + "/" + c.keyboard + "/" + c.mouse + "/" + c.gamepad;
+        EXPECT_EQ(prompt->textFor(InputDevice::Keyboard), c.forKeyboard) << row;
+        EXPECT_EQ(prompt->textFor(InputDevice::Mouse), c.forMouse) << row;
+        EXPECT_EQ(prompt->textFor(InputDevice::Gamepad), c.forGamepad) << row;
+        EXPECT_EQ(prompt->textFor(InputDevice::Touch), c.forTouch) << row;
+    }
+    Input::reset();
 }
 
 TEST(TouchControlsScene, ControlsLoadFromASceneFileWithTheirFields) {
