@@ -182,9 +182,9 @@ void GameManager::start() {
     if (AudioManager::instance) {
         StopSound("MainMenu");
         PlaySound("Game");
-        HudText(&UIManager::AdText, std::to_string(Adcounter));
-        HudText(&UIManager::AdText2, std::to_string(Adcounter2));
     }
+    // The HIDE and SPEED boosts cost no ad and have no limit: a number on their badges (Adcounter,
+    // Adcounter2) read as uses left that never went down, so the badges keep their scene text.
     const int side = AppController::SelectedEnvironment;
     if (side >= 0 && static_cast<size_t>(side) < _gameModes.size() && _gameModes[static_cast<size_t>(side)])
         _gameModes[static_cast<size_t>(side)]->setActive(true);

@@ -35,6 +35,7 @@ public:
     engine::Handle<engine::GameObject> MiniMapObj;
     engine::Handle<engine::GameObject> My_EnemyCollectiveController; ///< the allies squad controller's object
     teamtype PlayerTeam = teamtype::isAttacker;
+    /// Scene data kept for the editor: the boost badges (UIManager AdText, AdText2) no longer show them.
     int Adcounter = 0;
     int Adcounter2 = 0;
     /// True only while the level is played: false in the intro, the revive offer and after the end.
