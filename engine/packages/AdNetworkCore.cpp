@@ -50,6 +50,16 @@ HouseAd AdNetworkCore::nextHouseAd(const AdUnitSettings& unit) {
     return ads[houseAdTurn_++ % ads.size()];
 }
 
+double AdNetworkCore::cappedFor(AdFormat format) const {
+    if (format != AdFormat::Interstitial && format != AdFormat::AppOpen) return 0.0;
+    if (!lastInterstitialAt_) return 0.0;
+    return std::max(0.0, *lastInterstitialAt_ + settings_.interstitialMinInterval - now_);
+}
+
+void AdNetworkCore::noteOnScreen(AdFormat format) {
+    if (format == AdFormat::Interstitial) lastInterstitialAt_ = now_;
+}
+
 void AdNetworkCore::addBanner(std::weak_ptr<AdNetworkBanner> banner) {
     std::erase_if(banners_, [](const std::weak_ptr<AdNetworkBanner>& b) { return b.expired(); });
     banners_.push_back(std::move(banner));

@@ -43,6 +43,13 @@ class AdNetworkCore {
     /// "local-17": a fresh response identifier.
     std::string nextResponseId() { return "local-" + std::to_string(++responses_); }
 
+    /// Seconds left before an ad of `format` may show under the interstitial cap: interstitials and
+    /// app-open ads wait `interstitialMinInterval` after the last interstitial went on screen; 0 when
+    /// nothing holds it back (every other format, or no cap).
+    double cappedFor(AdFormat format) const;
+    /// Starts the cap when an interstitial goes on screen.
+    void noteOnScreen(AdFormat format);
+
     /// The full-screen ad on show, or nullptr.
     std::shared_ptr<AdNetworkFullScreenAd> onShow() const { return onShow_.lock(); }
     void setOnShow(std::weak_ptr<AdNetworkFullScreenAd> ad) { onShow_ = std::move(ad); }
@@ -65,6 +72,7 @@ class AdNetworkCore {
     std::weak_ptr<AdNetworkFullScreenAd> onShow_;
     std::vector<std::weak_ptr<AdNetworkBanner>> banners_;
     double now_ = 0.0;
+    std::optional<double> lastInterstitialAt_; ///< network seconds
     uint64_t lastOrder_ = 0;
     uint64_t responses_ = 0;
     size_t houseAdTurn_ = 0;

@@ -3,6 +3,7 @@
 #include "engine/packages/AdNetworkCore.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 
@@ -19,7 +20,8 @@ std::string AdNetworkFullScreenAd::responseInfo() const {
 }
 
 bool AdNetworkFullScreenAd::canShowAd() const {
-    return state_ == State::Loaded && !core_.expired();
+    auto core = core_.lock();
+    return state_ == State::Loaded && core && core->cappedFor(format_) <= 0.0;
 }
 
 void AdNetworkFullScreenAd::show() {
@@ -41,6 +43,13 @@ void AdNetworkFullScreenAd::show(std::function<void(const AdReward&)> onUserEarn
         });
         return;
     }
+    if (const double wait = core->cappedFor(format_); wait > 0.0) {
+        // Refused as a network refuses a capped show: the ad stays loaded for a later try.
+        AdError capped{8, "Frequency capped: try again in " + std::to_string(static_cast<int>(std::ceil(wait))) +
+                              " s."};
+        emit([e = std::move(capped)](AdNetworkFullScreenAd& ad) { ad.onAdFullScreenContentFailed.raise(e); });
+        return;
+    }
     if (unit_.openError) {
         state_ = State::Shown;
         emit([e = *unit_.openError](AdNetworkFullScreenAd& ad) { ad.onAdFullScreenContentFailed.raise(e); });
@@ -50,6 +59,7 @@ void AdNetworkFullScreenAd::show(std::function<void(const AdReward&)> onUserEarn
     state_ = State::OnShow;
     onShowFor_ = 0.0;
     core->setOnShow(weak_from_this());
+    core->noteOnScreen(format_);
     emit([](AdNetworkFullScreenAd& ad) { ad.onAdFullScreenContentOpened.raise(); });
     emit([](AdNetworkFullScreenAd& ad) { ad.onAdImpressionRecorded.raise(); });
     emit([paid = unit_.paid](AdNetworkFullScreenAd& ad) { ad.onAdPaid.raise(paid); });

@@ -30,10 +30,12 @@ class AdNetworkFullScreenAd : public std::enable_shared_from_this<AdNetworkFullS
     /// "local-3 from HouseAds for local-test/rewarded: Tiny Havoc: Toy Box".
     std::string responseInfo() const;
 
-    /// Loaded, not shown yet, not destroyed, and its network still running.
+    /// Loaded, not shown yet, not destroyed, its network still running, and not held back by the
+    /// interstitial cap (interstitials and app-open ads, for a while after an interstitial).
     bool canShowAd() const;
-    /// Puts the ad on screen; opened, impression and paid follow. One that cannot show, or a second
-    /// full-screen ad while one is on show, fails to open instead.
+    /// Puts the ad on screen; opened, impression and paid follow. One that cannot show, a second
+    /// full-screen ad while one is on show, or one the cap holds back (code 8; it stays loaded) fails
+    /// to open instead.
     void show();
     /// As show(); a rewarded ad calls `onUserEarnedReward` when its countdown ends.
     void show(std::function<void(const AdReward&)> onUserEarnedReward);

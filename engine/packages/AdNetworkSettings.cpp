@@ -203,8 +203,11 @@ AdNetworkSettings AdNetworkSettings::fromJson(const Json& doc, const std::string
         }
     }
 
-    if (auto it = doc.find("interstitial"); it != doc.end() && r.object(*it, "/interstitial", {"closeAfter"}))
+    if (auto it = doc.find("interstitial");
+        it != doc.end() && r.object(*it, "/interstitial", {"closeAfter", "minInterval"})) {
         r.seconds(*it, "closeAfter", "/interstitial", s.interstitialCloseAfter);
+        r.seconds(*it, "minInterval", "/interstitial", s.interstitialMinInterval);
+    }
     if (auto it = doc.find("rewarded");
         it != doc.end() && r.object(*it, "/rewarded", {"countdown", "reward"})) {
         r.seconds(*it, "countdown", "/rewarded", s.rewardedCountdown);

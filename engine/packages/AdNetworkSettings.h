@@ -29,9 +29,12 @@ struct AdUnitSettings {
 ///     "defaults":  { <unit> },                                     units the file does not list
 ///     "testUnits": { <unit> without "fill" },                      the network's test units always fill
 ///     "units": { "<unit id>": { <unit> } },                        per identifier; absent keys take
-///     "defaults" "interstitial": { "closeAfter": 2 },                         seconds before the close
-///     button shows "rewarded": { "countdown": 5, "reward": { "type": "coins", "amount": 1 } }, "houseAds": [
-///     { "name": "…", "color": [r, g, b, a] } ] }     the creatives, at least one
+///     "defaults"
+///     "interstitial": { "closeAfter": 2,                           seconds before the close button shows
+///                       "minInterval": 120 },                      seconds from one interstitial on
+///                                                                  screen to the next (0: no cap)
+///     "rewarded": { "countdown": 5, "reward": { "type": "coins", "amount": 1 } },
+///     "houseAds": [ { "name": "…", "color": [r, g, b, a] } ] }     the creatives, at least one
 ///
 /// <unit>: { "fill": true, "latency": 0.5, "error": { "code": 3, "message": "No fill." },
 ///           "openError": null | { "code": …, "message": … }, "paid": { "value": 1200, "currency": "USD" },
@@ -43,6 +46,9 @@ struct AdNetworkSettings {
     AdUnitSettings testUnits;
     std::map<std::string, AdUnitSettings, std::less<>> units;
     double interstitialCloseAfter = 2.0; ///< seconds
+    /// Seconds after an interstitial goes on screen during which no other interstitial, nor an app-open
+    /// ad, may show (real networks cap them so); 0 lifts the cap.
+    double interstitialMinInterval = 120.0;
     double rewardedCountdown = 5.0;      ///< seconds
     AdReward reward;
     std::vector<HouseAd> houseAds;

@@ -6,6 +6,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/packages/AdNetwork.h"
 #include "engine/packages/CameraBrain.h"
 #include "engine/packages/Minimap.h"
 #include "engine/packages/VirtualCamera.h"
@@ -181,9 +182,9 @@ void GameManager::start() {
     if (AudioManager::instance) {
         StopSound("MainMenu");
         PlaySound("Game");
-        HudText(&UIManager::AdText, std::to_string(Adcounter));
-        HudText(&UIManager::AdText2, std::to_string(Adcounter2));
     }
+    // The HIDE and SPEED boosts cost no ad and have no limit: a number on their badges (Adcounter,
+    // Adcounter2) read as uses left that never went down, so the badges keep their scene text.
     const int side = AppController::SelectedEnvironment;
     if (side >= 0 && static_cast<size_t>(side) < _gameModes.size() && _gameModes[static_cast<size_t>(side)])
         _gameModes[static_cast<size_t>(side)]->setActive(true);
@@ -262,7 +263,7 @@ Routine GameManager::_levelCompleteCo() {
 
     if (AppController::SelectedLevelId == 1) UnlockCharacter(0);
     if (AppController::SelectedLevelId == 2) HudShow(&UIManager::NewModeUnlockPanel, true);
-    HudShow(&UIManager::LevelCompletePanel, true);
+    ShowEndPanel(&UIManager::LevelCompletePanel);
     PayPrize();
     co_await WaitSeconds(1);
 }
@@ -283,7 +284,7 @@ Routine GameManager::_HumanlevelWinco() {
     co_await WaitSeconds(3);
 
     if (AppController::SelectedLevelId == 1) UnlockCharacter(1);
-    HudShow(&UIManager::LevelCompletePanel, true);
+    ShowEndPanel(&UIManager::LevelCompletePanel);
     PayPrize();
     co_await WaitSeconds(1);
 }
@@ -346,6 +347,9 @@ void GameManager::LvlFailed() {
     SetActive(vcamera1, true);
     _isGameRunning = false;
     _levelLost = true;
+    // The offer is over however the level was lost: its panel must not wait on under the failure.
+    stopRoutine(_reviveRoutine);
+    SetActive(RevivePanel, false);
     HudShow(&UIManager::OverallUi, false);
     HudShow(&UIManager::DangerPanel, false);
     startRoutine(_levelFailed());
@@ -356,21 +360,41 @@ void GameManager::LvlFailed() {
 Routine GameManager::_levelFailed() {
     HudShow(&UIManager::LessTimePanel, false);
     co_await WaitSeconds(5);
-    HudShow(&UIManager::LevelFailedPanel, true);
+    ShowEndPanel(&UIManager::LevelFailedPanel);
     StopSound("Game");
+}
+
+void GameManager::ShowEndPanel(Handle<GameObject> UIManager::*panel) {
+    SetActive(RevivePanel, false);
+    SetActive(Timesuppanel, false);
+    SetActive(MainTImeImg, false);
+    // The minimap's canvas draws above the HUD's: it goes, or it would stick out beside the panel.
+    SetActive(MiniMapObj, false);
+    if (UIManager* hud = Hud()) hud->ClearForEndPanel();
+    HudShow(panel, true);
 }
 
 // ---- revive ------------------------------------------------------------------------------------------
 
 void GameManager::RevPanel() {
     StopSound("Game");
-    startRoutine(_RevivePlayer());
+    stopRoutine(_reviveRoutine);
+    _reviveRoutine = startRoutine(_RevivePlayer());
+}
+
+bool GameManager::FullScreenAdOnShow() const {
+    auto* ads = gameObject().world().findSystem<engine::AdNetwork>();
+    return ads && ads->fullScreenOnShow() != nullptr;
 }
 
 Routine GameManager::_RevivePlayer() {
     co_await WaitSeconds(1);
     _isGameRunning = false;
     SetActive(Joystick, false);
+    // Each offer starts whole, whatever an earlier one left behind.
+    SetActive(RevBtn, true);
+    SetActive(NothanksBtn, false);
+    if (ReviveFillImage) ReviveFillImage->setFillAmount(1.0f);
     SetActive(RevivePanel, true);
     float x = 2.0f;
     // The ring drains with play time: at time scale 0 the frames pass but x stays.
@@ -386,6 +410,17 @@ Routine GameManager::_RevivePlayer() {
         if (ReviveFillImage) ReviveFillImage->setFillAmount(x * 0.5f);
     }
     SetActive(RevBtn, false);
+
+    // Only "No thanks" is left: an offer nobody answers must not hold the level for ever. A
+    // rewarded ad still on screen may yet revive, so its time does not count, and the wait
+    // starts again once it has gone (its reward arrives a frame or two after it closes).
+    float left = _reviveDeclineAfter;
+    while (left > 0.0f) {
+        co_await NextFrame{};
+        left = FullScreenAdOnShow() ? _reviveDeclineAfter : left - Time::deltaTime();
+    }
+    Log::info("GameManager: the revive offer ran out");
+    NoThanks();
 }
 
 void GameManager::GetRevive() {
@@ -394,6 +429,7 @@ void GameManager::GetRevive() {
         Log::info("GameManager: GetRevive after the level ended; ignored");
         return;
     }
+    stopRoutine(_reviveRoutine); // revived: the offer must not run out and decline itself
     SetActive(RevivePanel, false);
     Component* player = BabyPlayer(ActivePlayer);
     ActivateField(player, "RebornEffect");
@@ -563,4 +599,5 @@ void GameManager::visitFields(FieldVisitor& v) {
     v("_isGameRunning", _isGameRunning);
     v("_levelWon", _levelWon);
     v("_levelLost", _levelLost);
+    v("_reviveDeclineAfter", _reviveDeclineAfter);
 }

@@ -12,6 +12,8 @@
 
 #include <vector>
 
+class UIManager;
+
 /// The level hub of the gameplay scene: owns the running flag, shows the pre-level count, spawns the
 /// chosen character, ends the level in a win or a loss, runs the revive offer, the short boosts and the
 /// multiplied prize. Everything else asks it whether the level runs (`_isGameRunning`).
@@ -33,6 +35,7 @@ public:
     engine::Handle<engine::GameObject> MiniMapObj;
     engine::Handle<engine::GameObject> My_EnemyCollectiveController; ///< the allies squad controller's object
     teamtype PlayerTeam = teamtype::isAttacker;
+    /// Scene data kept for the editor: the boost badges (UIManager AdText, AdText2) no longer show them.
     int Adcounter = 0;
     int Adcounter2 = 0;
     /// True only while the level is played: false in the intro, the revive offer and after the end.
@@ -50,7 +53,9 @@ public:
     void HumanLevelComp();
     /// The loss: end cameras, failure panel 5 s later. Repeats on a second call; ignored after a win.
     void LvlFailed();
-    void RevPanel();  ///< button: opens the revive offer 1 s later
+    /// Button: opens the revive offer 1 s later. Once its accept button has gone, the offer declines
+    /// itself after `_reviveDeclineAfter` seconds of play with no full-screen ad up.
+    void RevPanel();
     void GetRevive(); ///< revive reward: resumes the level (baby-side player); ignored once the level has ended
     void NoThanks();  ///< revive panel's decline button: the loss
     /// Spawns character `x` of the side at SpawnPos[0] and has the allies squad fill the other points.
@@ -102,6 +107,10 @@ private:
     void WinCameraShot();
     void UnlockCharacter(int side);
     void PayPrize();
+    /// Opens the result or failure panel alone: the revive offer, the minimap and the level's counters
+    /// go, so nothing sticks out around it or shows through it.
+    void ShowEndPanel(engine::Handle<engine::GameObject> UIManager::*panel);
+    bool FullScreenAdOnShow() const;
 
     engine::Handle<engine::GameObject> vcamera1;
     engine::Handle<engine::GameObject> Wincam;
@@ -111,4 +120,6 @@ private:
     engine::Handle<Loading> _loadingScreen;
     bool _levelWon = false;
     bool _levelLost = false;
+    float _reviveDeclineAfter = 3.0f; ///< seconds of play the offer waits once only "No thanks" is left
+    engine::RoutineHandle _reviveRoutine;
 };

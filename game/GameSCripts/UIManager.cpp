@@ -211,6 +211,17 @@ void UIManager::resume() {
     Show(_pausePanel, "_pausePanel", false);
 }
 
+// ---- end panels ----------------------------------------------------------------------------------
+
+void UIManager::ClearForEndPanel() {
+    stopAllRoutines(); // a hint sequence still under way would bring its next hint back
+    for (const Handle<GameObject>* panel : {&PickThingsPanel, &HomePanel, &DestroyThingsPanel, &EnemyPanel,
+                                            &GoatCatchPanel, &PickUpImage, &DangerPanel, &LessTimePanel})
+        if (GameObject* o = panel->get()) o->setActive(false);
+    for (const auto& hud : _levelHuds)
+        if (GameObject* o = hud.get()) o->setActive(false);
+}
+
 // ---- leaving the level ---------------------------------------------------------------------------
 
 void UIManager::LoadScene(int sceneNum) {
@@ -299,6 +310,7 @@ void UIManager::visitFields(FieldVisitor& v) {
     v("CurrentDesObj", CurrentDesObj);
     v("CollectObjective", CollectObjective);
     v("collectibles", collectibles);
+    v("_levelHuds", _levelHuds);
     v("_loading", _loading);
     v("TotalPrizeText", TotalPrizeText);
     v("FadeImage", FadeImage);

@@ -99,6 +99,10 @@ class UIManager : public engine::Behaviour {
     /// Back to the main menu (scene 1) through the loading screen, at time scale 1.
     void HomeBtn();
 
+    /// Clears what the level shows around a result or failure panel: the objective hints, the warnings,
+    /// the pickup hint and the level's own counters (`_levelHuds`), which would stick out around it.
+    void ClearForEndPanel();
+
     /// Rewarded ad whose reward revives the player (ExtraLife).
     void ShowRewardedExtraLifeAd();
     void ExtraLife();
@@ -125,6 +129,8 @@ class UIManager : public engine::Behaviour {
     void StopSound(const char* name);
 
     std::vector<Collectibles> collectibles;
+    /// The map's counter canvases (toys, smashes, goats): they live with the map, not in the HUD.
+    std::vector<engine::Handle<engine::GameObject>> _levelHuds;
     engine::Handle<Loading> _loading;
     int i = 0;
 };

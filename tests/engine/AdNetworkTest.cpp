@@ -35,6 +35,7 @@ AdNetworkSettings quickSettings() {
     AdUnitSettings broken = s.defaults;
     broken.openError = AdError{7, "Creative did not render."};
     s.units["broken"] = broken;
+    s.interstitialMinInterval = 0.0; // the cap has a test of its own
     return s;
 }
 
@@ -244,6 +245,51 @@ TEST_F(AdNetworkFullScreen, InterstitialCloseButtonWaitsTwoSecondsAndOtherShowsF
     EXPECT_EQ(events, (std::vector<std::string>{"failed 7"})) << "a unit set to fail opening";
 }
 
+TEST_F(AdNetworkFullScreen, TheInterstitialCapHoldsBackInterstitialsAndAppOpenAdsForItsInterval) {
+    AdNetworkSettings capped = quickSettings();
+    capped.interstitialMinInterval = 120.0;
+    network.setSettings(capped);
+    struct Row {
+        double at; // seconds after the first interstitial went on screen
+        AdFormat format;
+        bool shows;
+        const char* why;
+    };
+    const Row rows[] = {
+        {0.0, AdFormat::Interstitial, true, "the first interstitial"},
+        {1.0, AdFormat::Interstitial, false, "a second one right after it"},
+        {30.0, AdFormat::AppOpen, false, "an app-open ad does not follow an interstitial"},
+        {30.0, AdFormat::Rewarded, true, "rewarded ads are not capped"},
+        {119.5, AdFormat::Interstitial, false, "just inside the interval"},
+        {120.5, AdFormat::Interstitial, true, "once the interval has passed"},
+        {150.0, AdFormat::AppOpen, false, "each interstitial shown starts the interval again"},
+        {241.0, AdFormat::AppOpen, true, "the app-open ad after the interval"},
+        {242.0, AdFormat::Interstitial, true, "an app-open ad starts no interval"},
+    };
+    std::vector<std::shared_ptr<AdNetworkFullScreenAd>> ads;
+    for (const Row& row : rows) ads.push_back(loaded(row.format, "any"));
+    const double start = network.now();
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        const Row& row = rows[i];
+        SCOPED_TRACE(row.why);
+        if (const double wait = start + row.at - network.now(); wait > 0.0) run(wait);
+        AdNetworkFullScreenAd& ad = *ads[i];
+        events.clear();
+        record(ad);
+        EXPECT_EQ(ad.canShowAd(), row.shows) << "the game asks first and sees it not ready";
+        ad.show();
+        run(0.05);
+        if (row.shows) {
+            EXPECT_EQ(network.fullScreenOnShow(), ads[i]);
+            ad.close();
+            run(0.05);
+        } else {
+            EXPECT_EQ(events, (std::vector<std::string>{"failed 8"})) << "a show asked anyway fails to open";
+            EXPECT_EQ(network.fullScreenOnShow(), nullptr);
+        }
+    }
+}
+
 TEST_F(AdNetworkFullScreen, AnAdReleasedBeforeItsEventsArriveDeliversNone) {
     auto ad = loaded(AdFormat::Interstitial, "any");
     record(*ad);
@@ -365,6 +411,7 @@ TEST(AdNetworkSettingsFile, TheShippedFileReadsCleanlyAndBadValuesNameTheirPath)
     }
     EXPECT_TRUE(ready && notReady);
     EXPECT_FALSE(shipped.houseAds.empty());
+    EXPECT_EQ(shipped.interstitialMinInterval, 120.0) << "interstitials at most every two minutes";
 
     struct Case {
         const char* json;
@@ -377,6 +424,7 @@ TEST(AdNetworkSettingsFile, TheShippedFileReadsCleanlyAndBadValuesNameTheirPath)
         {R"({"units": {"u": {"houseAd": "Nobody"}}})", "/units/u/houseAd: no house ad named"},
         {R"({"houseAds": []})", "/houseAds"},
         {R"({"rewarded": {"countdown": "5"}})", "/rewarded/countdown"},
+        {R"({"interstitial": {"minInterval": -120}})", "/interstitial/minInterval: expected seconds"},
         {R"({"bannerSize": 3})", "/bannerSize: unknown key"},
     };
     for (const auto& c : cases) {

@@ -5,13 +5,18 @@
 #include "engine/packages/FreeLookCamera.h"
 #include "engine/packages/RegisterCameraRig.h"
 #include "engine/packages/VirtualCamera.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/ComponentRegistry.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <glm/geometric.hpp>
+#include <string>
 
 using namespace engine;
 
@@ -192,6 +197,119 @@ TEST_F(CameraRig, FreeLookOrbitsOnlyWhileItsAxesAreNamed) {
     ASSERT_TRUE(Input::setScriptedAxis("Mouse Y", -100.0f));
     frames(2);
     EXPECT_FLOAT_EQ(orbit->pitch, orbit->maxPitch) << "pitch is held within its limits";
+}
+
+// An orbit 6 m straight behind a small character at the origin (camera on the -Z side, 1 m up),
+// kept in view among a level's colliders; the character has a capsule of its own, as the game's do.
+class KeepInView : public CameraRig {
+protected:
+    void SetUp() override {
+        CameraRig::SetUp();
+        brain->defaultBlend = 0.0f;
+        world.system<PhysicsWorld>();
+        auto* body = target->addComponent<CapsuleCollider>();
+        body->radius = 0.3f;
+        body->height = 1.0f;
+        body->center = {0.0f, 0.5f, 0.0f};
+        target->setTag("Player");
+        orbit = world.createObject("FreeLook")->addComponent<FreeLookCamera>();
+        orbit->follow = target;
+        orbit->radius = 6.0f;
+        orbit->height = 0.5f;
+        orbit->pitch = 0.0f;
+        orbit->avoidObstacles = true;
+    }
+    GameObject* box(const char* name, const char* tag, glm::vec3 at, glm::vec3 size) {
+        GameObject* o = world.createObject(name);
+        o->setTag(tag);
+        o->transform().setPosition(at);
+        o->addComponent<BoxCollider>()->size = size;
+        return o;
+    }
+    FreeLookCamera* orbit = nullptr;
+};
+
+TEST_F(KeepInView, TheCameraStaysInFrontOfSolidsOfItsTagsAndSeesThroughEverythingElse) {
+    struct Case {
+        const char* what;
+        std::function<void()> build;
+        float nearestZ; // the camera comes no further back than this (the orbit alone puts it at -6)
+    };
+    const Case cases[] = {
+        {"nothing there", [] {}, -6.0f},
+        {"a wall across the sight line",
+         [this] { box("Wall", "Obstacle", {0, 1.5f, -3}, {10, 3, 0.2f}); }, -2.9f},
+        {"a low wall it could look over",
+         [this] {
+             orbit->height = 3.0f;
+             box("Wall", "Obstacle", {0, 0.7f, -4}, {10, 1.4f, 0.2f});
+         },
+         -3.9f},
+        {"a chair between, below the wall probe",
+         [this] { box("Chair", "Obstacle", {0, 0.45f, -1.5f}, {0.5f, 0.9f, 0.5f}); }, -1.25f},
+        {"the floor, with the orbit below it",
+         [this] {
+             orbit->height = -2.0f;
+             box("Floor", "Ground", {0, -0.5f, 0}, {40, 1, 40});
+         },
+         -1.2f},
+        {"a trigger volume", [this] {
+             box("Gate", "Obstacle", {0, 1.5f, -3}, {10, 3, 2})->getComponent<BoxCollider>()->isTrigger = true;
+         },
+         -6.0f},
+        {"a smashable prop", [this] { box("Vase", "Props", {0, 0.5f, -3}, {1, 1, 1}); }, -6.0f},
+        {"a human walking by", [this] { box("Human", "Humans", {0, 0.9f, -3}, {0.6f, 1.8f, 0.6f}); },
+         -6.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        orbit->gameObject().setActive(false);
+        c.build();
+        orbit->gameObject().setActive(true);
+        frames(1);
+        const glm::vec3 p = cameraPosition();
+        EXPECT_GE(p.z, c.nearestZ - 1e-3f) << "behind what stands in the way";
+        if (c.nearestZ <= -6.0f) {
+            EXPECT_FALSE(orbit->obstructed);
+            EXPECT_NEAR(p.z, -6.0f, 1e-3f) << "left on its orbit";
+        } else {
+            EXPECT_TRUE(orbit->obstructed);
+            EXPECT_LT(p.z, c.nearestZ + 0.7f) << "as far out as the obstacle lets it";
+        }
+        EXPECT_GT(glm::dot(brain->transform().forward(), glm::normalize(target->transform().position() - p)),
+                  0.999f)
+            << "still aimed at the target";
+        for (const char* name : {"Wall", "Chair", "Floor", "Gate", "Vase", "Human"})
+            if (GameObject* o = world.find(name)) world.destroy(o);
+        orbit->height = 0.5f;
+        frames(1);
+    }
+}
+
+TEST_F(KeepInView, ItComesInQuicklyAndEasesBackOutSmoothly) {
+    frames(1);
+    ASSERT_NEAR(cameraPosition().z, -6.0f, 1e-3f);
+    GameObject* wall = box("Wall", "Obstacle", {0, 1.5f, -3}, {10, 3, 0.2f});
+    frames(1);
+    EXPECT_GT(cameraPosition().z, -3.2f) << "most of the way in within one frame";
+    frames(3);
+    EXPECT_NEAR(cameraPosition().z, -2.6f, 0.02f) << "its clearance in front of the wall";
+
+    world.destroy(wall);
+    frames(1); // it goes at the end of this frame
+    float last = cameraPosition().z;
+    int framesOut = 0;
+    for (int i = 0; i < 40; ++i) {
+        frames(1);
+        const float z = cameraPosition().z;
+        EXPECT_LE(z, last + 1e-4f) << "frame " << i << ": out without coming back in";
+        EXPECT_LT(last - z, 1.0f) << "frame " << i << ": no jump";
+        if (z > -5.0f) ++framesOut;
+        last = z;
+    }
+    EXPECT_GE(framesOut, 3) << "slower out than in";
+    EXPECT_NEAR(last, -6.0f, 0.01f) << "back on its orbit";
+    EXPECT_FALSE(orbit->obstructed);
 }
 
 TEST_F(CameraRig, DisabledBrainLeavesTheCameraWhereItIsPut) {

@@ -280,13 +280,13 @@ TEST_F(LevelSpineTest, PreLevelLabelCountsFiveToZeroOneSecondApartAndStays) {
     EXPECT_FALSE(p.gm()._isGameRunning) << "the count neither starts nor stops the level";
 }
 
-TEST_F(LevelSpineTest, SceneStartSwitchesTheMusicFillsTheAdCountersAndBuildsTheChosenLevel) {
+TEST_F(LevelSpineTest, SceneStartSwitchesTheMusicKeepsTheBoostBadgesAndBuildsTheChosenLevel) {
     select(0, 1, 1);
     Play p(gameplay());
     ASSERT_TRUE(p.errors.empty()) << p.errors.front();
     EXPECT_TRUE(AudioManager::instance->IsPlaying("Game"));
-    EXPECT_EQ(p.text("AdText"), "3");
-    EXPECT_EQ(p.text("AdText2"), "5");
+    EXPECT_EQ(p.text("AdText"), "∞") << "the boosts are unlimited: no count over Adcounter's 3";
+    EXPECT_EQ(p.text("AdText2"), "∞");
     EXPECT_TRUE(p.active("Map0"));
     EXPECT_FALSE(p.active("Map1"));
     EXPECT_TRUE(p.active("Modes/Map0/Level2"));
