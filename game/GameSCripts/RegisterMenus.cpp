@@ -9,10 +9,12 @@
 #include "game/GameSCripts/Mainmenu/CharacterSelection.h"
 #include "game/GameSCripts/Mainmenu/MainManager.h"
 #include "game/GameSCripts/Mainmenu/MainMenuPalyer.h"
+#include "game/GameSCripts/Mainmenu/MenuNotice.h"
 #include "game/GameSCripts/Mainmenu/PanelSwitch.h"
 #include "game/GameSCripts/Mainmenu/PlayerSelManager.h"
 #include "game/GameSCripts/Mainmenu/PlayerStatus.h"
 #include "game/GameSCripts/Mainmenu/ShowcaseTurn.h"
+#include "game/GameSCripts/Mainmenu/StoreLinks.h"
 
 void registerMenus(engine::ComponentRegistry& r) {
     if (r.find("MainManager")) return; // once per process
@@ -47,6 +49,9 @@ void registerMenus(engine::ComponentRegistry& r) {
         .method("DeActiveBullets", &MainMenuPalyer::DeActiveBullets);
     r.add<PanelSwitch>("PanelSwitch").method("Switch", &PanelSwitch::Switch);
     r.add<ShowcaseTurn>("ShowcaseTurn");
+    r.add<MenuNotice>("MenuNotice")
+        .method("Close", &MenuNotice::Close)
+        .staticField("openerProgram", &StoreLinks::openerProgram);
 
     // The game's registry adds PlayerSelManager with its two selection statics first; this adds the rest.
     using PS = PlayerSelManager;

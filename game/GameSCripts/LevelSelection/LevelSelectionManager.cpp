@@ -131,7 +131,7 @@ void LevelSelectionManager::BackBtn1() {
 }
 
 void LevelSelectionManager::ADLink() {
-    StoreLinks::Open(StoreLinks::OtherAppUrl(StoreLinks::Load()));
+    MenuNotice::OpenLink(_linkNotice.get(), StoreLinks::OtherAppUrl(StoreLinks::Load()));
 }
 
 void LevelSelectionManager::Tutorial() {
@@ -171,4 +171,5 @@ void LevelSelectionManager::visitFields(engine::FieldVisitor& v) {
     v("my_LevelCardList", my_LevelCardList);
     v("SelectedEnvironment", SelectedEnvironment);
     v("CrntPage", CrntPage);
+    v("_linkNotice", _linkNotice);
 }

@@ -5,6 +5,7 @@
 #include "engine/core/Handle.h"
 #include "engine/ui/Text.h"
 #include "game/GameSCripts/Loading.h"
+#include "game/GameSCripts/Mainmenu/MenuNotice.h"
 #include "game/GameSCripts/Scriptables/CatalogueRef.h"
 #include "game/GameSCripts/Scriptables/LevelCardList.h"
 
@@ -31,6 +32,8 @@ class LevelSelectionManager : public engine::Behaviour {
     CatalogueRef<LevelCardList> my_LevelCardList;                        ///< not read
     int SelectedEnvironment = 0;
     int CrntPage = 0; ///< not used
+    /// Tells the player the address of a store page that could not be opened.
+    engine::Handle<MenuNotice> _linkNotice;
 
     void SelectMap(int id);
     void MapOk(MapSelectBtn& _MSB);
