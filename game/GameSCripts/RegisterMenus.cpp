@@ -4,6 +4,7 @@
 #include "game/GameSCripts/LevelSelection/ChapterBtn.h"
 #include "game/GameSCripts/LevelSelection/LevelSelectBtn.h"
 #include "game/GameSCripts/LevelSelection/LevelSelectionManager.h"
+#include "game/GameSCripts/LevelSelection/LockedCue.h"
 #include "game/GameSCripts/LevelSelection/MapSelectBtn.h"
 #include "game/GameSCripts/Mainmenu/AvatarsSel.h"
 #include "game/GameSCripts/Mainmenu/CharacterSelection.h"
@@ -95,6 +96,7 @@ void registerMenus(engine::ComponentRegistry& r) {
         .staticField("Instance", &LSM::Instance);
     r.add<MapSelectBtn>("MapSelectBtn").method("Refresh", &MapSelectBtn::Refresh);
     r.add<ChapterBtn>("ChapterBtn").method("Refresh", &ChapterBtn::Refresh);
+    r.add<LockedCue>("LockedCue").method("Play", &LockedCue::Play);
     r.add<LevelSelectBtn>("LevelSelectBtn")
         .method("SelectLevel", &LevelSelectBtn::SelectLevel)
         .method("UpdateOutlineCrntLevel", &LevelSelectBtn::UpdateOutlineCrntLevel)
