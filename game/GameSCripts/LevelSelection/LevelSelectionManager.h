@@ -27,6 +27,8 @@ class LevelSelectionManager : public engine::Behaviour {
     engine::Handle<Loading> _loading, _loadingScreen;            ///< the start button uses _loadingScreen
     std::vector<engine::Handle<LevelSelectBtn>> _levelselctBtns; ///< in level order: place = level id
     std::vector<engine::Handle<engine::GameObject>> _fingerImages;
+    /// The tutorial pointer that goes onto the level start would play (it keeps its place on the card).
+    engine::Handle<engine::GameObject> _levelFinger;
     bool isclicked = false; ///< a level was clicked on this screen
     engine::Handle<engine::Text> BreifDiscriptiontext, ShortHeadingText; ///< not filled by the code
     CatalogueRef<LevelCardList> my_LevelCardList;                        ///< not read
@@ -63,4 +65,5 @@ class LevelSelectionManager : public engine::Behaviour {
 
   private:
     ChapterBtn* FindChapter(int chapterId) const;
+    void PointAtNextLevel();
 };
