@@ -60,6 +60,7 @@ void registerMenus(engine::ComponentRegistry& r) {
         .method("nextPlayer", &PS::nextPlayer)
         .method("PreviousPlayer", &PS::PreviousPlayer)
         .method("ChangePlayerType", &PS::ChangePlayerType)
+        .method("OpenSide", &PS::OpenSide)
         .method("UpdatePlayer", &PS::UpdatePlayer)
         .method("UpdateStats", &PS::UpdateStats)
         .method("CheckPlayerStatus", &PS::CheckPlayerStatus)
