@@ -4,15 +4,18 @@
 #include "game/GameSCripts/LevelSelection/ChapterBtn.h"
 #include "game/GameSCripts/LevelSelection/LevelSelectBtn.h"
 #include "game/GameSCripts/LevelSelection/LevelSelectionManager.h"
+#include "game/GameSCripts/LevelSelection/LockedCue.h"
 #include "game/GameSCripts/LevelSelection/MapSelectBtn.h"
 #include "game/GameSCripts/Mainmenu/AvatarsSel.h"
 #include "game/GameSCripts/Mainmenu/CharacterSelection.h"
 #include "game/GameSCripts/Mainmenu/MainManager.h"
 #include "game/GameSCripts/Mainmenu/MainMenuPalyer.h"
+#include "game/GameSCripts/Mainmenu/MenuNotice.h"
 #include "game/GameSCripts/Mainmenu/PanelSwitch.h"
 #include "game/GameSCripts/Mainmenu/PlayerSelManager.h"
 #include "game/GameSCripts/Mainmenu/PlayerStatus.h"
 #include "game/GameSCripts/Mainmenu/ShowcaseTurn.h"
+#include "game/GameSCripts/Mainmenu/StoreLinks.h"
 
 void registerMenus(engine::ComponentRegistry& r) {
     if (r.find("MainManager")) return; // once per process
@@ -47,6 +50,9 @@ void registerMenus(engine::ComponentRegistry& r) {
         .method("DeActiveBullets", &MainMenuPalyer::DeActiveBullets);
     r.add<PanelSwitch>("PanelSwitch").method("Switch", &PanelSwitch::Switch);
     r.add<ShowcaseTurn>("ShowcaseTurn");
+    r.add<MenuNotice>("MenuNotice")
+        .method("Close", &MenuNotice::Close)
+        .staticField("openerProgram", &StoreLinks::openerProgram);
 
     // The game's registry adds PlayerSelManager with its two selection statics first; this adds the rest.
     using PS = PlayerSelManager;
@@ -54,6 +60,7 @@ void registerMenus(engine::ComponentRegistry& r) {
         .method("nextPlayer", &PS::nextPlayer)
         .method("PreviousPlayer", &PS::PreviousPlayer)
         .method("ChangePlayerType", &PS::ChangePlayerType)
+        .method("OpenSide", &PS::OpenSide)
         .method("UpdatePlayer", &PS::UpdatePlayer)
         .method("UpdateStats", &PS::UpdateStats)
         .method("CheckPlayerStatus", &PS::CheckPlayerStatus)
@@ -90,6 +97,7 @@ void registerMenus(engine::ComponentRegistry& r) {
         .staticField("Instance", &LSM::Instance);
     r.add<MapSelectBtn>("MapSelectBtn").method("Refresh", &MapSelectBtn::Refresh);
     r.add<ChapterBtn>("ChapterBtn").method("Refresh", &ChapterBtn::Refresh);
+    r.add<LockedCue>("LockedCue").method("Play", &LockedCue::Play);
     r.add<LevelSelectBtn>("LevelSelectBtn")
         .method("SelectLevel", &LevelSelectBtn::SelectLevel)
         .method("UpdateOutlineCrntLevel", &LevelSelectBtn::UpdateOutlineCrntLevel)

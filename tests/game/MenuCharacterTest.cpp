@@ -73,6 +73,23 @@ Json threeAndThree() {
                  records({"Marty", "Carlas", "Juliea"}, 700));
 }
 
+/// The panel as the menu places it: a goat tab that opens on the first goat, a price row with its
+/// coin and an "owned" label, and a message in the buy warning.
+Json menuPanel() {
+    Json objects = threeAndThree();
+    Json& p = objects[1];
+    Json& fields = p["components"][0]["fields"];
+    fields["_sideOpensOn"] = {1, 0};
+    fields["CoinImg"] = "Panel/CoinImg";
+    fields["_ownedLabel"] = "Panel/OwnedLabel";
+    fields["_buyWarningText"] = "Panel/buyWarning/Message";
+    p["children"].push_back(object("CoinImg"));
+    p["children"].push_back(object("OwnedLabel", {}, {}, false));
+    for (auto& child : p["children"])
+        if (child["name"] == "buyWarning") child["children"] = {object("Message", {component("Text")})};
+    return objects;
+}
+
 class MenuCharacterTest : public ::testing::Test {
   protected:
     PlayerSelManager* open(Json objects) {
@@ -256,6 +273,57 @@ TEST_F(MenuCharacterTest, ThePlayedCharacterIsTheLastOneConfirmed) {
     EXPECT_EQ(PlayerSelManager::SelectedPlayerNum, 2);
     EXPECT_EQ(again->_PlayersType, 0);
     EXPECT_EQ(text("Playernames"), "BlackGoat");
+}
+
+TEST_F(MenuCharacterTest, TheGoatTabOpensOnTheFirstGoatAndAConfirmedChoiceIsKept) {
+    auto* psm = open(menuPanel());
+    // Nothing confirmed yet: the panel opens where the goat tab does, past the baby.
+    EXPECT_EQ(text("Playernames"), "RedHeadGoat");
+    psm->OpenSide(1);
+    EXPECT_EQ(text("Playernames"), "Marty");
+    EXPECT_EQ(engine::PrefsStore::instance().getInt("_PlayerType", -1), 1);
+    psm->OpenSide(0);
+    EXPECT_EQ(text("Playernames"), "RedHeadGoat");
+    psm->PreviousPlayer();
+    EXPECT_EQ(text("Playernames"), "WhiteBean"); // the baby is one step back
+
+    // The baby confirmed: the next visit opens on it.
+    psm->SelectButtonFn();
+    for (auto* root : std::vector<engine::GameObject*>(w.world().roots()))
+        w.world().destroyImmediate(root);
+    open(menuPanel());
+    EXPECT_EQ(text("Playernames"), "WhiteBean");
+}
+
+TEST_F(MenuCharacterTest, AnOwnedCharacterShowsOwnedInPlaceOfItsPrice) {
+    auto* psm = open(menuPanel());
+    CurrencyManager::instance->AddCoins(600);
+    EXPECT_TRUE(shows("PriceText"));
+    EXPECT_TRUE(shows("CoinImg"));
+    EXPECT_FALSE(shows("OwnedLabel"));
+    psm->Buy(); // RedHeadGoat, 500
+    EXPECT_FALSE(shows("PriceText"));
+    EXPECT_FALSE(shows("CoinImg"));
+    EXPECT_TRUE(shows("OwnedLabel"));
+    psm->nextPlayer(); // BlackGoat: not owned, priced again
+    EXPECT_TRUE(shows("PriceText"));
+    EXPECT_EQ(text("PriceText"), "1000");
+    EXPECT_FALSE(shows("OwnedLabel"));
+}
+
+TEST_F(MenuCharacterTest, EveryShortBuyShowsTheMissingCoinsForAFullSecond) {
+    auto* psm = open(menuPanel());
+    CurrencyManager::instance->AddCoins(120);
+    psm->Buy(); // RedHeadGoat, 500
+    EXPECT_TRUE(shows("buyWarning"));
+    EXPECT_EQ(text("buyWarning/Message"), "Need 380 more coins!");
+    w.seconds(0.8);
+    psm->Buy(); // again before the first second is out
+    w.seconds(0.5);
+    EXPECT_TRUE(shows("buyWarning"));
+    w.seconds(0.6);
+    EXPECT_FALSE(shows("buyWarning"));
+    EXPECT_EQ(CurrencyManager::instance->GetCoins(), 120);
 }
 
 } // namespace

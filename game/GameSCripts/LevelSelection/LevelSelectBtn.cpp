@@ -5,6 +5,7 @@
 #include "engine/platform/PrefsStore.h"
 #include "game/GameSCripts/AppController.h"
 #include "game/GameSCripts/LevelSelection/LevelSelectionManager.h"
+#include "game/GameSCripts/LevelSelection/LockedCue.h"
 #include "game/GameSCripts/Mainmenu/MenuSupport.h"
 
 namespace {
@@ -21,6 +22,10 @@ void LevelSelectBtn::UpdateUI(int ID, LevelSelectionManager& LSM) {
     menu::SetActive(_lockObj, id > Level);
     if (_btn) _btn->interactable = id <= Level;
     if (_LevelText) _LevelText->text = "LEVEL " + std::to_string(id + 1);
+    // Level id opens when the one before it (number id on screen) is won.
+    if (engine::GameObject* lock = _lockObj.get())
+        if (auto* cue = lock->getComponent<LockedCue>())
+            cue->unlockHint = "Win level " + std::to_string(id) + " to open";
     ChangeUI();
 }
 

@@ -131,7 +131,7 @@ void LevelSelectionManager::BackBtn1() {
 }
 
 void LevelSelectionManager::ADLink() {
-    StoreLinks::Open(StoreLinks::OtherAppUrl(StoreLinks::Load()));
+    MenuNotice::OpenLink(_linkNotice.get(), StoreLinks::OtherAppUrl(StoreLinks::Load()));
 }
 
 void LevelSelectionManager::Tutorial() {
@@ -151,6 +151,16 @@ void LevelSelectionManager::initLevelsUiWithoutSpawning() {
     // Until a level is clicked, the outline marks the level start would play.
     for (const auto& b : _levelselctBtns)
         if (b) b->UpdateOutlineCrntLevel();
+    PointAtNextLevel();
+}
+
+void LevelSelectionManager::PointAtNextLevel() {
+    engine::GameObject* finger = _levelFinger.get();
+    if (!finger || _levelselctBtns.empty()) return;
+    const int last = static_cast<int>(_levelselctBtns.size()) - 1;
+    const int next = std::clamp(completed(AppController::SelectedEnvironment), 0, last);
+    if (LevelSelectBtn* b = _levelselctBtns[static_cast<size_t>(next)].get())
+        finger->transform().setParent(&b->gameObject().transform(), false);
 }
 
 void LevelSelectionManager::visitFields(engine::FieldVisitor& v) {
@@ -165,10 +175,12 @@ void LevelSelectionManager::visitFields(engine::FieldVisitor& v) {
     v("_loadingScreen", _loadingScreen);
     v("_levelselctBtns", _levelselctBtns);
     v("_fingerImages", _fingerImages);
+    v("_levelFinger", _levelFinger);
     v("isclicked", isclicked);
     v("BreifDiscriptiontext", BreifDiscriptiontext);
     v("ShortHeadingText", ShortHeadingText);
     v("my_LevelCardList", my_LevelCardList);
     v("SelectedEnvironment", SelectedEnvironment);
     v("CrntPage", CrntPage);
+    v("_linkNotice", _linkNotice);
 }

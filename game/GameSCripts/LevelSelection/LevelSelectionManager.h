@@ -5,6 +5,7 @@
 #include "engine/core/Handle.h"
 #include "engine/ui/Text.h"
 #include "game/GameSCripts/Loading.h"
+#include "game/GameSCripts/Mainmenu/MenuNotice.h"
 #include "game/GameSCripts/Scriptables/CatalogueRef.h"
 #include "game/GameSCripts/Scriptables/LevelCardList.h"
 
@@ -26,11 +27,15 @@ class LevelSelectionManager : public engine::Behaviour {
     engine::Handle<Loading> _loading, _loadingScreen;            ///< the start button uses _loadingScreen
     std::vector<engine::Handle<LevelSelectBtn>> _levelselctBtns; ///< in level order: place = level id
     std::vector<engine::Handle<engine::GameObject>> _fingerImages;
+    /// The tutorial pointer that goes onto the level start would play (it keeps its place on the card).
+    engine::Handle<engine::GameObject> _levelFinger;
     bool isclicked = false; ///< a level was clicked on this screen
     engine::Handle<engine::Text> BreifDiscriptiontext, ShortHeadingText; ///< not filled by the code
     CatalogueRef<LevelCardList> my_LevelCardList;                        ///< not read
     int SelectedEnvironment = 0;
     int CrntPage = 0; ///< not used
+    /// Tells the player the address of a store page that could not be opened.
+    engine::Handle<MenuNotice> _linkNotice;
 
     void SelectMap(int id);
     void MapOk(MapSelectBtn& _MSB);
@@ -60,4 +65,5 @@ class LevelSelectionManager : public engine::Behaviour {
 
   private:
     ChapterBtn* FindChapter(int chapterId) const;
+    void PointAtNextLevel();
 };

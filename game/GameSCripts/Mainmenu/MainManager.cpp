@@ -88,11 +88,11 @@ void MainManager::DailyReward() {
 }
 
 void MainManager::Rateus() {
-    StoreLinks::Open(StoreLinks::RateUsUrl(StoreLinks::Load()));
+    MenuNotice::OpenLink(_linkNotice.get(), StoreLinks::RateUsUrl(StoreLinks::Load()));
 }
 
 void MainManager::MoreGames() {
-    StoreLinks::Open(StoreLinks::MoreGamesUrl(StoreLinks::Load()));
+    MenuNotice::OpenLink(_linkNotice.get(), StoreLinks::MoreGamesUrl(StoreLinks::Load()));
 }
 
 void MainManager::TutorialFn() {
@@ -144,4 +144,5 @@ void MainManager::visitFields(engine::FieldVisitor& v) {
     v("_settingsPanel", _settingsPanel);
     v("_dailyManager", _dailyManager);
     v("_dailyRewardBox", _dailyRewardBox);
+    v("_linkNotice", _linkNotice);
 }

@@ -6,6 +6,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "game/GameSCripts/Loading.h"
+#include "game/GameSCripts/Mainmenu/MenuNotice.h"
 
 #include <vector>
 
@@ -32,6 +33,8 @@ class MainManager : public engine::Behaviour {
     /// The daily reward controller; until it exists the popup keeps the visibility it has in the scene.
     engine::Handle<engine::GameObject> _dailyManager;
     engine::Handle<engine::GameObject> _dailyRewardBox;
+    /// Tells the player the address of a store page that could not be opened.
+    engine::Handle<MenuNotice> _linkNotice;
 
     void PlayBtn();
     void CharacterSelection();

@@ -52,8 +52,10 @@ void PlayerSelManager::awake() {
     auto& store = PrefsStore::instance();
     store.setInt("0Cars0", 1);
     store.setInt("1Cars0", 1);
-    // Open on the character last confirmed, so coming back to the menu keeps the player's choice.
-    SelectedPlayerNum = store.getInt("SelectedPlayer", 0);
+    // Open on the character last confirmed, so coming back to the menu keeps the player's choice;
+    // before any is confirmed, where the shown side's tab opens.
+    SelectedPlayerNum =
+        store.hasKey("SelectedPlayer") ? store.getInt("SelectedPlayer", 0) : SideOpensOn(_PlayersType);
     UpdatePlayer();
 }
 
@@ -90,6 +92,19 @@ void PlayerSelManager::ChangePlayerType(int PlayerTypint) {
     if (chosen)
         if (auto* b = chosen->getComponent<engine::Button>()) b->interactable = true;
     UpdatePlayer();
+}
+
+void PlayerSelManager::OpenSide(int side) {
+    ChangePlayerType(side);
+    const int first = SideOpensOn(_PlayersType);
+    if (first == SelectedPlayerNum) return;
+    SelectedPlayerNum = first;
+    UpdatePlayer();
+}
+
+int PlayerSelManager::SideOpensOn(int side) const {
+    if (side < 0 || static_cast<size_t>(side) >= _sideOpensOn.size()) return 0;
+    return _sideOpensOn[static_cast<size_t>(side)]; // UpdatePlayer keeps it inside the lists
 }
 
 void PlayerSelManager::HighlightSide(const engine::Handle<engine::GameObject>& side, bool chosen) {
@@ -154,6 +169,14 @@ void PlayerSelManager::ShowBuyOptions(bool owned) {
     menu::SetActive(SelectButton2, owned);
     menu::SetActive(BuyButton, !owned);
     menu::SetActive(UnlockWithAdBtn, !owned);
+    ShowPrice(owned);
+}
+
+void PlayerSelManager::ShowPrice(bool owned) {
+    // An owned character has nothing left to pay: its price would read as a cost of selecting it.
+    menu::SetActive(CoinImg, !owned);
+    if (engine::Text* price = PriceText.get()) price->gameObject().setActive(!owned);
+    menu::SetActive(_ownedLabel, owned);
 }
 
 void PlayerSelManager::UpdateStats() {
@@ -200,7 +223,10 @@ void PlayerSelManager::Buy() {
     }
     const int cost = side[static_cast<size_t>(SelectedPlayerNum)].cost;
     if (coins->GetCoins() < cost) {
-        startRoutine(buywarning());
+        setText(_buyWarningText, "Need " + std::to_string(cost - coins->GetCoins()) + " more coins!");
+        // Each click shows the warning for its full second: an earlier one must not hide it early.
+        if (isRoutineRunning(buyWarningRoutine_)) stopRoutine(buyWarningRoutine_);
+        buyWarningRoutine_ = startRoutine(buywarning());
         return;
     }
     menu::PlaySound("Purchased");
@@ -336,4 +362,7 @@ void PlayerSelManager::visitFields(engine::FieldVisitor& v) {
     v("HumanHighlight", HumanHighlight);
     v("_loadingScreen", _loadingScreen);
     v("_adStatus", _adStatus);
+    v("_sideOpensOn", _sideOpensOn);
+    v("_ownedLabel", _ownedLabel);
+    v("_buyWarningText", _buyWarningText);
 }

@@ -50,8 +50,17 @@ class PlayerSelManager : public engine::Behaviour {
     /// The unlock-by-ads status: its ad count is the shown target, and it is switched on once per
     /// rewarded ad watched through WatchAdToUnlock (which is what counts the ad).
     engine::Handle<PlayerStatus> _adStatus;
+    /// Per side, the character its tab opens on (the goat side's list starts with the baby, and its
+    /// tab opens on the first goat); a side not listed opens on its first character.
+    std::vector<int> _sideOpensOn;
+    /// Shown in the price's place for an owned character (the coin and the price hide).
+    engine::Handle<engine::GameObject> _ownedLabel;
+    /// The message of the buy warning: it says how many coins are missing.
+    engine::Handle<engine::Text> _buyWarningText;
 
     void ChangePlayerType(int PlayerTypint);
+    /// A side's tab: that side, shown from the character its tab opens on.
+    void OpenSide(int side);
     void nextPlayer();
     void PreviousPlayer();
     /// Clamps the index, puts the shown character on the stage and refreshes the panel.
@@ -85,6 +94,9 @@ class PlayerSelManager : public engine::Behaviour {
 
   private:
     engine::Routine buywarning();
+    int SideOpensOn(int side) const;
+    void ShowPrice(bool owned);
+    engine::RoutineHandle buyWarningRoutine_;
     void ShowBuyOptions(bool owned);
     void ShowAdCounter();
     void HighlightSide(const engine::Handle<engine::GameObject>& side, bool chosen);

@@ -3,7 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/scene/SceneFile.h"
 
-#include <cerrno>
+#include <cstddef>
 #include <cstdlib>
 #include <filesystem>
 
@@ -17,15 +17,26 @@ StoreLinks::Opener& customOpener() {
     return opener;
 }
 
+// Openers started and not yet seen to end, with the address each was given.
+struct PendingOpen {
+    pid_t pid;
+    std::string url;
+};
+std::vector<PendingOpen>& pendingOpens() {
+    static std::vector<PendingOpen> pending;
+    return pending;
+}
+
 // The desktop's link opener, found on PATH before forking so a missing one is told in this process.
-std::string findOpener() {
+std::string findOpener(const std::string& program) {
+    if (program.empty() || program.find('/') != std::string::npos) return {};
     const char* path = std::getenv("PATH");
     std::string_view dirs = path ? path : "/usr/local/bin:/usr/bin:/bin";
     while (!dirs.empty()) {
         const size_t colon = dirs.find(':');
         const std::string_view dir = dirs.substr(0, colon);
         if (!dir.empty()) {
-            const std::string candidate = std::string(dir) + "/xdg-open";
+            const std::string candidate = std::string(dir) + "/" + program;
             if (::access(candidate.c_str(), X_OK) == 0) return candidate;
         }
         if (colon == std::string_view::npos) break;
@@ -131,20 +142,40 @@ bool StoreLinks::Open(const std::string& url) {
         engine::Log::error("StoreLinks: no address to open (check assets/data/StoreLinks.json)");
         return false;
     }
-    if (customOpener()) return customOpener()({"xdg-open", url});
-    const std::string opener = findOpener();
+    if (customOpener()) return customOpener()({openerProgram, url});
+    const std::string opener = findOpener(openerProgram);
     if (opener.empty()) {
         engine::Log::warning("StoreLinks: no program to open links on this machine; not opened: " + url);
         return false;
     }
-    return Spawn({opener, url});
+    return Spawn({opener, url}, url);
+}
+
+std::vector<std::string> StoreLinks::TakeFailedOpens() {
+    std::vector<std::string> failed;
+    auto& pending = pendingOpens();
+    for (size_t i = 0; i < pending.size();) {
+        int status = 0;
+        const pid_t ended = ::waitpid(pending[i].pid, &status, WNOHANG);
+        if (ended == 0) {
+            ++i; // still running (some openers stay until the browser closes)
+            continue;
+        }
+        // ended < 0: somebody else reaped it, so how it went is unknown and nothing is told.
+        if (ended > 0 && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
+            engine::Log::warning("StoreLinks: the link opener could not show " + pending[i].url);
+            failed.push_back(pending[i].url);
+        }
+        pending.erase(pending.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    return failed;
 }
 
 void StoreLinks::SetOpener(Opener opener) {
     customOpener() = std::move(opener);
 }
 
-bool StoreLinks::Spawn(const std::vector<std::string>& argv) {
+bool StoreLinks::Spawn(const std::vector<std::string>& argv, const std::string& url) {
     // Everything the child needs is built before the fork: after it only async-signal-safe calls.
     std::vector<char*> args;
     for (const auto& a : argv)
@@ -156,18 +187,10 @@ bool StoreLinks::Spawn(const std::vector<std::string>& argv) {
         return false;
     }
     if (child == 0) {
-        // A grandchild runs the opener, so nothing is left for this game to reap later.
-        const pid_t grandchild = ::fork();
-        if (grandchild == 0) {
-            ::execv(args[0], args.data());
-            ::_exit(127);
-        }
-        ::_exit(grandchild < 0 ? 1 : 0);
+        ::execv(args[0], args.data());
+        ::_exit(127);
     }
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    const bool started = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    if (!started) engine::Log::error("StoreLinks: cannot start " + argv.front());
-    return started;
+    // Reaped by TakeFailedOpens, which also learns whether the opener found a way to show the page.
+    pendingOpens().push_back({child, url});
+    return true;
 }

@@ -11,9 +11,14 @@
 ///   {"storeHost": "https://…", "appId": "…", "developerId": "…", "otherAppId": "…",
 ///    "language": "en", "country": "US"}
 /// Addresses are built with percent-encoded query values and opened by running the desktop's link
-/// opener with an argument vector (never through a shell).
+/// opener with an argument vector (never through a shell). A link that cannot be opened is told to
+/// the player by the menus (MenuNotice), so they are never left with a button that does nothing.
 class StoreLinks {
   public:
+    /// The program that opens links, looked up on PATH ("xdg-open"); a scenario names a missing one
+    /// to play a machine that has none.
+    static inline std::string openerProgram = "xdg-open";
+
     struct Settings {
         std::string storeHost, appId, developerId, otherAppId;
         std::string language = "en", country = "US";
@@ -38,12 +43,16 @@ class StoreLinks {
     /// The app-details page of the maker's other app (id, hl, gl).
     static std::string OtherAppUrl(const Settings& s);
 
-    /// Opens `url` with the link opener; an empty url, or no opener on the machine, is one logged line.
+    /// Opens `url` with the link opener; false (and one logged line) for an empty url, no opener on
+    /// the machine or an opener that cannot be started.
     static bool Open(const std::string& url);
+    /// The addresses whose opener has ended in failure since the last call (it ran but had nothing to
+    /// show the page with); openers that ended are reaped. Cheap: the menus call it every frame.
+    static std::vector<std::string> TakeFailedOpens();
 
     /// Replaces how programs are started (tests); an empty function restores fork/exec.
     static void SetOpener(Opener opener);
 
   private:
-    static bool Spawn(const std::vector<std::string>& argv);
+    static bool Spawn(const std::vector<std::string>& argv, const std::string& url);
 };
