@@ -331,7 +331,7 @@ TEST_F(LevelUiTest, TheReviveRingDrainsInTwoSecondsOfPlayAndStandsStillWhilePaus
     EXPECT_NEAR(rest["NothanksBtn"].first, 0.7, 2 * kFrame) << "decline offered 1.2 s of play after opening";
     EXPECT_NEAR(rest["RevBtn"].second, 1.5, 2 * kFrame) << "accept withdrawn when the ring is empty";
     EXPECT_NEAR(ring->fillAmount, 0.0f, 0.02);
-    EXPECT_TRUE(w.active("RevivePanel")) << "the panel waits for the player";
+    EXPECT_TRUE(w.active("RevivePanel")) << "the panel stays, with only the decline button left";
 }
 
 TEST_F(LevelUiTest, AnAcceptedReviveResumesTheLevelThroughTheHud) {
