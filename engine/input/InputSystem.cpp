@@ -78,7 +78,8 @@ void closeController(SDL_JoystickID id) {
 
 InputSystem::InputSystem(World&) { InputState::instance().forgetLastTick(); }
 
-void InputSystem::beginFrame(float unscaledDt) { InputState::instance().tick(unscaledDt); }
+// A system earlier in step 1 (the UI's focus navigation) may have read, and so taken, this frame's picture.
+void InputSystem::beginFrame(float unscaledDt) { InputState::instance().tickIfStale(unscaledDt); }
 
 bool InputSystem::handleSdlEvent(const SDL_Event& e) {
     InputState& s = InputState::instance();
