@@ -248,6 +248,7 @@ void UiSystem::visit(GameObject& object, const Frame& parent, bool isRoot, bool 
     auto it = nodes_.find(&object);
     Node* node = it == nodes_.end() ? nullptr : &it->second;
 
+    Selectable* focus = navigator_->drawn() ? navigator_->focused() : nullptr;
     Frame f = parent;
     glm::vec2 pivot(0.5f);
     if (!isRoot) {
@@ -306,16 +307,14 @@ void UiSystem::visit(GameObject& object, const Frame& parent, bool isRoot, bool 
             }
             f.alpha = std::clamp(f.alpha, 0.0f, 1.0f);
         }
-        Selectable* focus = navigator_->drawn() ? navigator_->focused() : nullptr;
         for (Selectable* s : node->selectables) {
             focusEntries_.push_back(
                 {s, screen, f.screen, f.interactable && f.alpha > 0.01f && s->interactable && s->isActiveAndEnabled()});
             s->focusShown_ = s == focus;
             if (draw) s->updateTransition(dt, f.interactable);
         }
-        if (draw && focus &&
-            std::find(node->selectables.begin(), node->selectables.end(), focus) != node->selectables.end())
-            drawFocusRing(*node, screen, f.canvasScale, f.alpha);
+        if (focus && std::find(node->selectables.begin(), node->selectables.end(), focus) != node->selectables.end())
+            placeFocusRing(*focus, *node, screen, f.canvasScale, f.alpha);
         for (Graphic* g : node->graphics) {
             if (draw) {
                 const GraphicDrawContext context{f.rect, screen, f.canvasScale, f.localScale, f.alpha, pivot};
@@ -327,9 +326,23 @@ void UiSystem::visit(GameObject& object, const Frame& parent, bool isRoot, bool 
         }
     }
 
+    // The focus ring goes behind the focused control and the siblings drawn before it, except those it
+    // sits on (a panel's window): so a caption beside the control stays on top of the ring.
+    bool ringPending = draw && focus && focus->gameObject().transform().parent() == &object.transform();
+    const size_t ringStart = drawList_.order.size();
+    std::vector<std::pair<size_t, UiRect>> before; // after each earlier sibling: the list's length, its rect
     const auto& children = object.transform().children();
-    for (size_t i = 0; i < children.size(); ++i)
-        visit(children[i]->gameObject(), f, false, draw, dt);
+    for (size_t i = 0; i < children.size(); ++i) {
+        GameObject& child = children[i]->gameObject();
+        visit(child, f, false, draw, dt);
+        if (!ringPending) continue;
+        if (&child == &focus->gameObject()) {
+            if (ring_.of == focus && ring_.pass == pass_) drawFocusRing(ringStart, before);
+            ringPending = false;
+        } else if (auto c = nodes_.find(&child); c != nodes_.end() && c->second.laidOutIn == pass_) {
+            before.emplace_back(drawList_.order.size(), c->second.screenRect);
+        }
+    }
 
     if (draw && node) {
         it = nodes_.find(&object);
@@ -354,48 +367,67 @@ void UiSystem::drawCaret(InputField& field, float canvasScale, float alpha) {
     if (q.color.a > 0.0f) drawList_.add(std::move(q));
 }
 
-void UiSystem::drawFocusRing(const Node& node, const UiRect& rect, float canvasScale, float alpha) {
-    // Drawn behind the control as a rounded ring in the style of the title: a white line hugging the
-    // control's own outline, a band of the accent colour edged in dark brown, and a soft glow around
-    // it that breathes in real time (a paused game still shows it).
+void UiSystem::placeFocusRing(const Selectable& focus, const Node& node, const UiRect& rect, float canvasScale,
+                              float alpha) {
+    ring_.of = &focus;
+    ring_.pass = pass_;
+    ring_.rect = rect;
+    ring_.alpha = alpha;
+    ring_.outline = 0.0f;
+    for (const Outline* o : node.outlines)
+        ring_.outline = std::max(ring_.outline,
+                                 std::max(std::abs(o->effectDistance.x), std::abs(o->effectDistance.y)) * canvasScale);
+    const glm::vec2 size = rect.size();
+    ring_.radius = std::min(size.x, size.y) * 0.2f;
+    for (const Graphic* g : node.graphics)
+        if (auto* image = dynamic_cast<const Image*>(g)) {
+            ring_.radius = image->cornerRadius * canvasScale;
+            break;
+        }
+}
+
+void UiSystem::drawFocusRing(size_t start, const std::vector<std::pair<size_t, UiRect>>& before) {
+    // A rounded ring in the style of the title: a white line hugging the control's own outline, a
+    // band of the accent colour edged in dark brown, and a soft glow around it that breathes in real
+    // time (a paused game still shows it).
+    size_t at = start;
+    for (const auto& [length, rect] : before)
+        if (rect.min.x <= ring_.rect.min.x + 1.0f && rect.min.y <= ring_.rect.min.y + 1.0f &&
+            rect.max.x >= ring_.rect.max.x - 1.0f && rect.max.y >= ring_.rect.max.y - 1.0f)
+            at = length;
+    const size_t firstQuad = drawList_.order.size();
+    // Sized for the window, not the canvas: the same ring on a menu and on the ad network's small canvas.
+    const float unit = screen_.y / 1080.0f;
     constexpr float kTwoPi = 6.2831853f;
     constexpr glm::vec4 kEdge{0.42f, 0.22f, 0.04f, 1.0f};
     const float pulse = 0.5f + 0.5f * std::sin(static_cast<float>(Time::unscaledTime()) * kTwoPi / 1.4f);
-    float outline = 0.0f;
-    for (const Outline* o : node.outlines)
-        outline =
-            std::max(outline, std::max(std::abs(o->effectDistance.x), std::abs(o->effectDistance.y)) * canvasScale);
-    const glm::vec2 size = rect.size();
-    float radius = std::min(size.x, size.y) * 0.2f;
-    for (const Graphic* g : node.graphics)
-        if (auto* image = dynamic_cast<const Image*>(g)) {
-            radius = image->cornerRadius * canvasScale;
-            break;
-        }
     struct Layer {
-        float grow; // canvas units past the control's outline
+        float grow; // past the control's outline, in pixels of a 1080-line window
         glm::vec4 color;
     };
     // The glow is the accent lightened, so it reads as light on dark screens too; two steps soften it.
     const glm::vec3 light = glm::mix(glm::vec3(focusColor), glm::vec3(1.0f), 0.45f);
     const Layer layers[] = {
-        {30.0f + 8.0f * pulse, glm::vec4(light, focusColor.a * (0.16f + 0.14f * pulse))},
-        {21.0f + 5.0f * pulse, glm::vec4(light, focusColor.a * (0.3f + 0.25f * pulse))},
+        {26.0f + 6.0f * pulse, glm::vec4(light, focusColor.a * (0.16f + 0.14f * pulse))},
+        {19.0f + 4.0f * pulse, glm::vec4(light, focusColor.a * (0.3f + 0.25f * pulse))},
         {15.0f, kEdge},
         {12.0f, focusColor},
         {5.0f, glm::vec4(1.0f)},
     };
     for (const Layer& layer : layers) {
-        const float grow = outline + layer.grow * canvasScale;
+        const float grow = ring_.outline + layer.grow * unit;
         UiQuad q;
-        q.min = rect.min - glm::vec2(grow);
-        q.max = rect.max + glm::vec2(grow);
+        q.min = ring_.rect.min - glm::vec2(grow);
+        q.max = ring_.rect.max + glm::vec2(grow);
         const glm::vec2 grown = q.max - q.min;
-        q.cornerRadius = std::min(radius + grow, std::min(grown.x, grown.y) * 0.5f);
+        q.cornerRadius = std::min(ring_.radius + grow, std::min(grown.x, grown.y) * 0.5f);
         q.color = layer.color;
-        q.color.a *= alpha;
+        q.color.a *= ring_.alpha;
         if (q.color.a > 0.0f) drawList_.add(std::move(q));
     }
+    // Moved from the end of the list to where the ring goes.
+    std::rotate(drawList_.order.begin() + static_cast<std::ptrdiff_t>(at),
+                drawList_.order.begin() + static_cast<std::ptrdiff_t>(firstQuad), drawList_.order.end());
 }
 
 void UiSystem::finishGlyphUvs() {

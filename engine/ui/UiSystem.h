@@ -175,7 +175,10 @@ class UiSystem : public WorldSystem {
     Component* handlerFor(Graphic* hit) const;
     void setHovered(Pointer& state, Component* handler, const PointerEvent& event);
     void drawCaret(InputField& field, float canvasScale, float alpha);
-    void drawFocusRing(const Node& node, const UiRect& screen, float canvasScale, float alpha);
+    void placeFocusRing(const Selectable& focus, const Node& node, const UiRect& rect, float canvasScale, float alpha);
+    /// Adds the ring's quads behind the focused control: at `start` in the draw order, or after the last
+    /// sibling drawn before it (`before`: list length after it, its rect) that holds the control.
+    void drawFocusRing(size_t start, const std::vector<std::pair<size_t, UiRect>>& before);
     Graphic* topTargetAt(glm::vec2 p) const;
     bool reachable(const FocusEntry& entry) const;
     void finishGlyphUvs();
@@ -189,6 +192,15 @@ class UiSystem : public WorldSystem {
     std::vector<FocusScreenEntry> focusScreens_;
     std::vector<FocusEntry> focusEntries_;
     std::unique_ptr<FocusNavigator> navigator_;
+    // Where the focus ring goes, as the focused control was laid out in this pass.
+    struct FocusRing {
+        const Selectable* of = nullptr; // compared with the live focus only, never followed
+        UiRect rect;
+        float outline = 0.0f; // pixels
+        float radius = 0.0f;
+        float alpha = 1.0f;
+        uint64_t pass = 0;
+    } ring_;
     UiDrawList drawList_;
     uint64_t pass_ = 0;
     int64_t laidOutFrame_ = -1;
