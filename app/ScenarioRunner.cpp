@@ -9,6 +9,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/KeyNames.h"
+#include "engine/input/PadButtonNames.h"
 #include "engine/packages/AdNetwork.h"
 #include "engine/platform/LocalDateTime.h"
 #include "engine/platform/PrefsStore.h"
@@ -705,6 +706,15 @@ struct ScenarioRunner::Impl {
             const auto device = engine::inputDeviceFromName(a[0].text);
             if (!device) unrunnable("expected keyboard, mouse, gamepad or touch, got " + inQuotes(a[0].text));
             engine::Input::setLastDevice(*device);
+        });
+
+        add("pad", 2, 2, "pad BUTTON down|up", [this, downOrUp, listed](const Args& a) {
+            if (!engine::padButtonFromName(a[0].text))
+                unrunnable("unknown gamepad button " + inQuotes(a[0].text) +
+                           " (buttons: " + listed(engine::padButtonNames()) + ")");
+            const bool down = downOrUp(a[1]);
+            world().system<engine::InputSystem>();
+            engine::Input::setScriptedPadButton(a[0].text, down);
         });
 
         // The full-screen ad on show, answered as the player would (the local ad network).

@@ -4,6 +4,7 @@
 #include "engine/input/InputBindings.h"
 #include "engine/input/InputState.h"
 #include "engine/input/KeyNames.h"
+#include "engine/input/PadButtonNames.h"
 
 #include <cmath>
 
@@ -41,6 +42,15 @@ int keyIndex(std::string_view name) {
         return -1;
     }
     return *code;
+}
+
+int padButtonIndex(std::string_view name) {
+    auto button = padButtonFromName(name);
+    if (!button || *button >= InputState::kPadButtonCount) {
+        Log::errorOnce("input-pad:" + std::string(name), "Input: no gamepad button named " + quoted(name));
+        return -1;
+    }
+    return *button;
 }
 
 bool mouseIndexOk(int button) {
@@ -97,6 +107,25 @@ bool Input::getKeyUp(std::string_view keyName) {
     return k >= 0 && fresh().key(k).up;
 }
 
+bool Input::getPadButton(std::string_view buttonName) {
+    const int b = padButtonIndex(buttonName);
+    return b >= 0 && fresh().padButtonFrame(b).held;
+}
+
+bool Input::getPadButtonDown(std::string_view buttonName) {
+    const int b = padButtonIndex(buttonName);
+    return b >= 0 && fresh().padButtonFrame(b).down;
+}
+
+glm::vec2 Input::getPadStick(std::string_view stickName) {
+    if (stickName != "left" && stickName != "right") {
+        Log::errorOnce("input-stick:" + std::string(stickName),
+                       "Input: no stick named " + quoted(stickName) + " (\"left\" or \"right\")");
+        return glm::vec2(0.0f);
+    }
+    return fresh().padStickValue(stickName == "left" ? 0 : 1);
+}
+
 glm::vec2 Input::mousePosition() { return fresh().mousePosition(); }
 
 bool Input::getMouseButton(int button) { return mouseIndexOk(button) && fresh().mouseButton(button).held; }
@@ -136,6 +165,13 @@ bool Input::setScriptedKey(std::string_view keyName, bool down) {
     const int k = keyIndex(keyName);
     if (k < 0) return false;
     InputState::instance().setScriptedKey(k, down);
+    return true;
+}
+
+bool Input::setScriptedPadButton(std::string_view buttonName, bool down) {
+    const int b = padButtonIndex(buttonName);
+    if (b < 0) return false;
+    InputState::instance().setScriptedPadButton(b, down);
     return true;
 }
 

@@ -56,6 +56,12 @@ public:
     static bool getKeyDown(std::string_view keyName);
     static bool getKeyUp(std::string_view keyName);
 
+    /// Gamepad buttons by name ("a", "b", "start", "dpad up"…; see PadButtonNames.h), every pad together.
+    static bool getPadButton(std::string_view buttonName);
+    static bool getPadButtonDown(std::string_view buttonName);
+    /// The "left" or "right" stick of the pad pushed furthest, past the dead zone, -1..1 with up +y.
+    static glm::vec2 getPadStick(std::string_view stickName);
+
     /// The mouse in window pixels, origin top left, y down.
     static glm::vec2 mousePosition();
     /// Mouse button 0 left, 1 right, 2 middle, 3 and 4 the side buttons.
@@ -80,7 +86,10 @@ public:
     static bool setScriptedButton(std::string_view name, bool down);
     /// Holds a key down or up in place of the keyboard; it feeds the axes and buttons bound to it.
     static bool setScriptedKey(std::string_view keyName, bool down);
-    /// Hands every scripted axis, button and key back to the devices.
+    /// Holds a button of a scripted gamepad down or up, as a pad plugged in would (it feeds "Submit",
+    /// "Cancel" and the other bound buttons too). False for an unknown name.
+    static bool setScriptedPadButton(std::string_view buttonName, bool down);
+    /// Hands every scripted axis, button and key (and the scripted pad) back to the devices.
     static void clearScripted();
 
     /// The value an on-screen control holds an axis at, combined with the devices; 0 when released.

@@ -39,6 +39,7 @@ void InputState::reset() {
     mousePosition_ = glm::vec2(0.0f);
     pendingMouseDelta_ = glm::vec2(0.0f);
     pads_.clear();
+    padButtonFrames_ = {};
     axes_.assign(axisBindings().size(), AxisState{});
     buttons_.assign(buttonBindings().size(), ButtonState{});
     fingers_.clear();
@@ -199,6 +200,7 @@ void InputState::setScriptedKey(int scancode, bool down) {
 void InputState::clearScripted() {
     for (const auto& [code, key] : scriptedKeys_) markKeyLive(code); // back to the device's state
     scriptedKeys_.clear();
+    pads_.erase(kScriptedPad);
     for (auto& a : axes_) a.scripted.reset();
     for (auto& b : buttons_) b.scripted.reset();
 }
@@ -231,8 +233,20 @@ glm::vec2 InputState::padStick(const Pad& pad, int axis) const {
     return stick * (scaled / length);
 }
 
-void InputState::tickIfStale() {
-    if (lastTickFrame_ != Time::frameCount()) tick(Time::unscaledDeltaTime());
+glm::vec2 InputState::padStickValue(int stick) const {
+    glm::vec2 best(0.0f);
+    for (const auto& [id, pad] : pads_) {
+        glm::vec2 v = padStick(pad, stick == 0 ? 0 : 2);
+        v.y = -v.y; // SDL's y is + downward
+        if (glm::length(v) > glm::length(best)) best = v;
+    }
+    return best;
+}
+
+void InputState::tickIfStale() { tickIfStale(Time::unscaledDeltaTime()); }
+
+void InputState::tickIfStale(float dt) {
+    if (lastTickFrame_ != Time::frameCount()) tick(dt);
 }
 
 void InputState::tick(float dt) {
@@ -259,6 +273,15 @@ void InputState::tick(float dt) {
             anyHeld = anyHeld || b.held;
             anyDown = anyDown || b.pressed;
         }
+    for (size_t b = 0; b < padButtonFrames_.size(); ++b) {
+        bool held = false;
+        bool pressed = false;
+        for (const auto& [id, pad] : pads_) {
+            held = held || pad.buttons[b].held;
+            pressed = pressed || pad.buttons[b].pressed;
+        }
+        padButtonFrames_[b] = advance(padButtonFrames_[b], held, pressed);
+    }
     const glm::vec2 mouseDelta = mouseLookClaims_ > 0 ? glm::vec2(0.0f) : pendingMouseDelta_;
     pendingMouseDelta_ = glm::vec2(0.0f);
 

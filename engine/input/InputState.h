@@ -22,6 +22,7 @@ public:
     static constexpr int kMouseButtonCount = 5;
     static constexpr int kPadAxisCount = 6;       ///< SDL_CONTROLLER_AXIS_MAX
     static constexpr int kPadButtonCount = 21;    ///< SDL_CONTROLLER_BUTTON_MAX
+    static constexpr int kScriptedPad = -1;       ///< the pad scenarios and tests hold buttons on (SDL ids are >= 0)
 
     static InputState& instance();
 
@@ -63,6 +64,8 @@ public:
     /// Summed until the next tick, read in that frame only.
     void addVirtualAxisDelta(int axis, float delta) { axes_[static_cast<size_t>(axis)].pendingDelta += delta; }
     void setVirtualButton(int button, bool down) { buttons_[static_cast<size_t>(button)].virtualSource.set(down); }
+    /// A button of the scripted pad (kScriptedPad): it counts as a real pad's, feeding the bound buttons too.
+    void setScriptedPadButton(int button, bool down) { padButton(kScriptedPad, button, down); }
     /// While any claim is held, mouse movement does not feed the look axes.
     void claimMouseLook(bool claim) { mouseLookClaims_ += claim ? 1 : (mouseLookClaims_ > 0 ? -1 : 0); }
 
@@ -84,6 +87,8 @@ public:
     /// Ticks now unless this frame (Time::frameCount) was already ticked: readers call it, so input
     /// works even in a World without an InputSystem.
     void tickIfStale();
+    /// The same with the frame's `dt` given.
+    void tickIfStale(float dt);
     /// The next tick is taken as a new frame whatever the frame counter says (a new World resets it).
     void forgetLastTick() { lastTickFrame_ = -1; }
     void reset();
@@ -99,6 +104,10 @@ public:
     const Edge& key(int scancode) const { return keyFrames_[static_cast<size_t>(scancode)]; }
     const Edge& mouseButton(int button) const { return mouseFrames_[static_cast<size_t>(button)]; }
     glm::vec2 mousePosition() const { return mousePosition_; }
+    /// `button` (an SDL_GameControllerButton, checked by Input) of every pad together.
+    const Edge& padButtonFrame(int button) const { return padButtonFrames_[static_cast<size_t>(button)]; }
+    /// The left (0) or right (1) stick past the dead zone, the pad pushed furthest winning; up is + y.
+    glm::vec2 padStickValue(int stick) const;
     const std::vector<Touch>& touches() const { return touches_; }
     bool anyHeld() const { return anyHeld_; }
     bool anyDown() const { return anyDown_; }
@@ -170,6 +179,7 @@ private:
     glm::vec2 mousePosition_{0.0f};
     glm::vec2 pendingMouseDelta_{0.0f};
     std::map<int, Pad> pads_;
+    std::array<Edge, kPadButtonCount> padButtonFrames_{};
     std::vector<AxisState> axes_;
     std::vector<ButtonState> buttons_;
     std::vector<Finger> fingers_;

@@ -88,7 +88,8 @@ bool touchOnlyDevice() {
 
 InputSystem::InputSystem(World&) { InputState::instance().forgetLastTick(); }
 
-void InputSystem::beginFrame(float unscaledDt) { InputState::instance().tick(unscaledDt); }
+// A system earlier in step 1 (the UI's focus navigation) may have read, and so taken, this frame's picture.
+void InputSystem::beginFrame(float unscaledDt) { InputState::instance().tickIfStale(unscaledDt); }
 
 bool InputSystem::handleSdlEvent(const SDL_Event& e) {
     InputState& s = InputState::instance();

@@ -7,6 +7,9 @@
 #include "engine/input/Input.h"
 #include "engine/ui/UiSystem.h"
 
+#include <algorithm>
+#include <cctype>
+
 namespace engine {
 
 bool Button::isUsable() const {
@@ -30,7 +33,11 @@ void Button::update() {
     auto& ui = gameObject().world().system<UiSystem>();
     if (ui.focusedInputField()) return; // typing into a field is not a shortcut
     if (ui.coveringTarget(*this)) return;
-    if (!ui.claimShortcut(button ? "button:" + shortcutButton : "key:" + shortcutKey)) return;
+    // Key names are case-blind; the focus navigator claims them in lower case.
+    std::string name = button ? "button:" + shortcutButton : "key:" + shortcutKey;
+    if (!button)
+        std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (!ui.claimShortcut(name)) return;
     click();
 }
 

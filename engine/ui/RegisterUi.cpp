@@ -5,6 +5,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/CanvasScaler.h"
+#include "engine/ui/FocusScope.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Outline.h"
@@ -45,6 +46,7 @@ void registerUiComponents() {
         .method("DeactivateInputField", &InputField::deactivateInputField)
         .method<bool>("SetInteractable", &InputField::setInteractable);
     r.add<Outline>("Outline");
+    r.add<FocusScope>("FocusScope");
 }
 
 } // namespace engine

@@ -47,7 +47,7 @@ Selectable::State Selectable::currentState() const {
 Selectable::State Selectable::stateFor(bool groupsAllow) const {
     if (!interactable || !groupsAllow || !isActiveAndEnabled()) return State::Disabled;
     if (isPressed()) return State::Pressed;
-    if (!pointersInside_.empty()) return State::Highlighted;
+    if (!pointersInside_.empty() || focusShown_) return State::Highlighted;
     return State::Normal;
 }
 
@@ -130,6 +130,7 @@ void Selectable::onLiveChanged(bool live) {
         tint_ = glm::vec4(1.0f);
         pointersInside_.clear();
         pointersDown_.clear();
+        focusShown_ = false;
     }
     UiSystem::componentLive(*this, live);
 }

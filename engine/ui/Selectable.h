@@ -12,7 +12,8 @@ namespace engine {
 class Graphic;
 
 /// The base of every control (Button, Slider, InputField): the interactable flag and the colour-tint
-/// transition that shows normal, highlighted (hover), pressed and disabled on its target graphic.
+/// transition that shows normal, highlighted (hover or keyboard focus), pressed and disabled on its
+/// target graphic.
 class Selectable : public Behaviour, public PointerHandler {
   public:
     enum class Transition { None, ColorTint };
@@ -67,6 +68,7 @@ class Selectable : public Behaviour, public PointerHandler {
     State shownState_ = State::Normal;
     float fadeElapsed_ = 0.0f;
     bool tintStarted_ = false;
+    bool focusShown_ = false; // the keyboard focus ring is on it: it shows as highlighted
     Handle<Graphic> tinted_; // the graphic our tint went to, reset to white when we stop
 };
 

@@ -7,7 +7,10 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/CanvasScaler.h"
+#include "engine/ui/FocusNavigator.h"
+#include "engine/ui/FocusScope.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Outline.h"
 #include "engine/ui/RectTransform.h"
@@ -34,6 +37,9 @@ struct UiSystem::Frame {
     float alpha = 1.0f;
     bool interactable = true;
     bool blocks = true;
+    size_t screen = 0;   // into focusScreens_: the screen the object's selectables belong to
+    bool scoped = false; // a FocusScope above names the screen, so deeper objects stay on it
+    int depth = 0;       // 0 the root canvas
 };
 
 namespace {
@@ -74,7 +80,7 @@ std::string lowered(std::string_view s) {
 
 } // namespace
 
-UiSystem::UiSystem(World& world) : world_(world) {}
+UiSystem::UiSystem(World& world) : world_(world), navigator_(std::make_unique<FocusNavigator>(*this)) {}
 UiSystem::~UiSystem() = default;
 
 void UiSystem::setScreenSize(int width, int height) {
@@ -108,6 +114,7 @@ void UiSystem::attach(Component& c) {
 void UiSystem::detach(Component& c) {
     dirty_ = true;
     if (auto* canvas = dynamic_cast<Canvas*>(&c)) std::erase(canvases_, canvas);
+    if (dynamic_cast<Selectable*>(&c)) navigator_->forget(c);
     if (focused_.get() == &c) {
         // Going away is not the player finishing their edit: no onEndEdit.
         static_cast<InputField&>(c).focused_ = false;
@@ -129,6 +136,7 @@ void UiSystem::refresh(Node& node) {
     node.group = nullptr;
     node.slider = nullptr;
     node.input = nullptr;
+    node.scope = nullptr;
     node.graphics.clear();
     node.outlines.clear();
     node.selectables.clear();
@@ -137,6 +145,7 @@ void UiSystem::refresh(Node& node) {
         if (auto* k = dynamic_cast<Canvas*>(c); k && !node.canvas) node.canvas = k;
         if (auto* s = dynamic_cast<CanvasScaler*>(c); s && !node.scaler) node.scaler = s;
         if (auto* g = dynamic_cast<CanvasGroup*>(c); g && !node.group) node.group = g;
+        if (auto* f = dynamic_cast<FocusScope*>(c); f && !node.scope) node.scope = f;
         if (auto* g = dynamic_cast<Graphic*>(c)) node.graphics.push_back(g);
         if (auto* o = dynamic_cast<Outline*>(c)) node.outlines.push_back(o);
         if (auto* s = dynamic_cast<Selectable*>(c)) {
@@ -203,6 +212,8 @@ void UiSystem::run(bool draw) {
     dirty_ = false;
     laidOutFrame_ = Time::frameCount();
     targets_.clear();
+    focusScreens_.clear();
+    focusEntries_.clear();
     float dt = 0.0f;
     if (draw) {
         drawList_.clear();
@@ -228,6 +239,7 @@ void UiSystem::run(bool draw) {
     if (draw) {
         finishGlyphUvs();
         drawnFrame_ = Time::frameCount();
+        navigator_->refresh();
     }
 }
 
@@ -236,6 +248,7 @@ void UiSystem::visit(GameObject& object, const Frame& parent, bool isRoot, bool 
     auto it = nodes_.find(&object);
     Node* node = it == nodes_.end() ? nullptr : &it->second;
 
+    Selectable* focus = navigator_->drawn() ? navigator_->focused() : nullptr;
     Frame f = parent;
     glm::vec2 pivot(0.5f);
     if (!isRoot) {
@@ -264,6 +277,16 @@ void UiSystem::visit(GameObject& object, const Frame& parent, bool isRoot, bool 
             node = it == nodes_.end() ? nullptr : &it->second;
         }
     }
+    // Each root canvas and each of its children is a screen of its own, unless a FocusScope says
+    // where one starts.
+    f.depth = isRoot ? 0 : parent.depth + 1;
+    FocusScope* scope = node && node->scope && node->scope->isActiveAndEnabled() ? node->scope : nullptr;
+    if (scope || f.depth == 0 || (f.depth == 1 && !f.scoped)) {
+        f.screen = focusScreens_.size();
+        f.scoped = f.scoped || scope != nullptr;
+        focusScreens_.push_back({&object, scope, screen});
+    }
+
     if (node) {
         node->laidOutIn = pass_;
         node->canvasRect = f.rect;
@@ -284,9 +307,14 @@ void UiSystem::visit(GameObject& object, const Frame& parent, bool isRoot, bool 
             }
             f.alpha = std::clamp(f.alpha, 0.0f, 1.0f);
         }
-        if (draw)
-            for (Selectable* s : node->selectables)
-                s->updateTransition(dt, f.interactable);
+        for (Selectable* s : node->selectables) {
+            focusEntries_.push_back(
+                {s, screen, f.screen, f.interactable && f.alpha > 0.01f && s->interactable && s->isActiveAndEnabled()});
+            s->focusShown_ = s == focus;
+            if (draw) s->updateTransition(dt, f.interactable);
+        }
+        if (focus && std::find(node->selectables.begin(), node->selectables.end(), focus) != node->selectables.end())
+            placeFocusRing(*focus, *node, screen, f.canvasScale, f.alpha);
         for (Graphic* g : node->graphics) {
             if (draw) {
                 const GraphicDrawContext context{f.rect, screen, f.canvasScale, f.localScale, f.alpha, pivot};
@@ -298,9 +326,23 @@ void UiSystem::visit(GameObject& object, const Frame& parent, bool isRoot, bool 
         }
     }
 
+    // The focus ring goes behind the focused control and the siblings drawn before it, except those it
+    // sits on (a panel's window): so a caption beside the control stays on top of the ring.
+    bool ringPending = draw && focus && focus->gameObject().transform().parent() == &object.transform();
+    const size_t ringStart = drawList_.order.size();
+    std::vector<std::pair<size_t, UiRect>> before; // after each earlier sibling: the list's length, its rect
     const auto& children = object.transform().children();
-    for (size_t i = 0; i < children.size(); ++i)
-        visit(children[i]->gameObject(), f, false, draw, dt);
+    for (size_t i = 0; i < children.size(); ++i) {
+        GameObject& child = children[i]->gameObject();
+        visit(child, f, false, draw, dt);
+        if (!ringPending) continue;
+        if (&child == &focus->gameObject()) {
+            if (ring_.of == focus && ring_.pass == pass_) drawFocusRing(ringStart, before);
+            ringPending = false;
+        } else if (auto c = nodes_.find(&child); c != nodes_.end() && c->second.laidOutIn == pass_) {
+            before.emplace_back(drawList_.order.size(), c->second.screenRect);
+        }
+    }
 
     if (draw && node) {
         it = nodes_.find(&object);
@@ -323,6 +365,69 @@ void UiSystem::drawCaret(InputField& field, float canvasScale, float alpha) {
     q.max = {caret.min.x + width, caret.max.y};
     q.color = text->drawColor(alpha);
     if (q.color.a > 0.0f) drawList_.add(std::move(q));
+}
+
+void UiSystem::placeFocusRing(const Selectable& focus, const Node& node, const UiRect& rect, float canvasScale,
+                              float alpha) {
+    ring_.of = &focus;
+    ring_.pass = pass_;
+    ring_.rect = rect;
+    ring_.alpha = alpha;
+    ring_.outline = 0.0f;
+    for (const Outline* o : node.outlines)
+        ring_.outline = std::max(ring_.outline,
+                                 std::max(std::abs(o->effectDistance.x), std::abs(o->effectDistance.y)) * canvasScale);
+    const glm::vec2 size = rect.size();
+    ring_.radius = std::min(size.x, size.y) * 0.2f;
+    for (const Graphic* g : node.graphics)
+        if (auto* image = dynamic_cast<const Image*>(g)) {
+            ring_.radius = image->cornerRadius * canvasScale;
+            break;
+        }
+}
+
+void UiSystem::drawFocusRing(size_t start, const std::vector<std::pair<size_t, UiRect>>& before) {
+    // A rounded ring in the style of the title: a white line hugging the control's own outline, a
+    // band of the accent colour edged in dark brown, and a soft glow around it that breathes in real
+    // time (a paused game still shows it).
+    size_t at = start;
+    for (const auto& [length, rect] : before)
+        if (rect.min.x <= ring_.rect.min.x + 1.0f && rect.min.y <= ring_.rect.min.y + 1.0f &&
+            rect.max.x >= ring_.rect.max.x - 1.0f && rect.max.y >= ring_.rect.max.y - 1.0f)
+            at = length;
+    const size_t firstQuad = drawList_.order.size();
+    // Sized for the window, not the canvas: the same ring on a menu and on the ad network's small canvas.
+    const float unit = screen_.y / 1080.0f;
+    constexpr float kTwoPi = 6.2831853f;
+    constexpr glm::vec4 kEdge{0.42f, 0.22f, 0.04f, 1.0f};
+    const float pulse = 0.5f + 0.5f * std::sin(static_cast<float>(Time::unscaledTime()) * kTwoPi / 1.4f);
+    struct Layer {
+        float grow; // past the control's outline, in pixels of a 1080-line window
+        glm::vec4 color;
+    };
+    // The glow is the accent lightened, so it reads as light on dark screens too; two steps soften it.
+    const glm::vec3 light = glm::mix(glm::vec3(focusColor), glm::vec3(1.0f), 0.45f);
+    const Layer layers[] = {
+        {26.0f + 6.0f * pulse, glm::vec4(light, focusColor.a * (0.16f + 0.14f * pulse))},
+        {19.0f + 4.0f * pulse, glm::vec4(light, focusColor.a * (0.3f + 0.25f * pulse))},
+        {15.0f, kEdge},
+        {12.0f, focusColor},
+        {5.0f, glm::vec4(1.0f)},
+    };
+    for (const Layer& layer : layers) {
+        const float grow = ring_.outline + layer.grow * unit;
+        UiQuad q;
+        q.min = ring_.rect.min - glm::vec2(grow);
+        q.max = ring_.rect.max + glm::vec2(grow);
+        const glm::vec2 grown = q.max - q.min;
+        q.cornerRadius = std::min(ring_.radius + grow, std::min(grown.x, grown.y) * 0.5f);
+        q.color = layer.color;
+        q.color.a *= ring_.alpha;
+        if (q.color.a > 0.0f) drawList_.add(std::move(q));
+    }
+    // Moved from the end of the list to where the ring goes.
+    std::rotate(drawList_.order.begin() + static_cast<std::ptrdiff_t>(at),
+                drawList_.order.begin() + static_cast<std::ptrdiff_t>(firstQuad), drawList_.order.end());
 }
 
 void UiSystem::finishGlyphUvs() {
@@ -361,6 +466,10 @@ void UiSystem::ensureLayout() {
 
 Graphic* UiSystem::raycast(glm::vec2 p) {
     ensureLayout();
+    return topTargetAt(p);
+}
+
+Graphic* UiSystem::topTargetAt(glm::vec2 p) const {
     for (auto it = targets_.rbegin(); it != targets_.rend(); ++it)
         if (it->rect.contains(p)) return it->graphic;
     return nullptr;
@@ -421,6 +530,7 @@ bool UiSystem::pointerDown(int pointerId, glm::vec2 p) {
     state.downOnTarget = hit != nullptr;
     Handle<Component> handler(handlerFor(hit));
     state.pressed = handler;
+    navigator_->pointerUsed();
     const PointerEvent e = makeEvent(pointerId, state, delta, hit);
     setHovered(state, handler.get(), e);
     // A press anywhere but on the field being edited ends the edit.
@@ -440,6 +550,7 @@ bool UiSystem::pointerMove(int pointerId, glm::vec2 p) {
     Pointer& state = it->second;
     const glm::vec2 delta = p - state.position;
     state.position = p;
+    if (delta != glm::vec2(0.0f)) navigator_->pointerUsed();
     Graphic* hit = raycast(p);
     const PointerEvent e = makeEvent(pointerId, state, delta, hit);
     setHovered(state, handlerFor(hit), e);
@@ -507,8 +618,10 @@ bool UiSystem::keyDown(std::string_view keyName) {
     const std::string key = lowered(keyName);
     if (key == "backspace")
         field->backspace();
-    else if (key == "return" || key == "enter" || key == "keypad enter" || key == "escape")
+    else if (key == "return" || key == "enter" || key == "keypad enter" || key == "escape") {
         setFocus(nullptr);
+        navigator_->fieldEndedByKey(key == "escape");
+    }
     return true;
 }
 
@@ -571,6 +684,66 @@ bool UiSystem::handleSdlEvent(const SDL_Event& e) {
     default:
         return false;
     }
+}
+
+// --- keyboard and gamepad focus --------------------------------------------------------------------
+
+void UiSystem::beginFrame(float unscaledDt) { navigator_->update(unscaledDt); }
+
+Selectable* UiSystem::focusedSelectable() const { return navigator_->focused(); }
+
+bool UiSystem::focusVisible() const { return navigator_->visible(); }
+
+bool UiSystem::reachable(const FocusEntry& e) const {
+    if (!e.usable) return false;
+    const glm::vec2 at = e.rect.center();
+    if (at.x < 0.0f || at.y < 0.0f || at.x > screen_.x || at.y > screen_.y) return false;
+    // As for the pointer: nothing but the control itself (or what it holds) may take a press there.
+    const Graphic* hit = topTargetAt(at);
+    return !hit || hit->gameObject().transform().isChildOf(e.selectable->gameObject().transform());
+}
+
+FocusView UiSystem::focusView() const {
+    FocusView view;
+    // The focus goes to the topmost layer that is a screen in its own right (a menu, a panel: half
+    // the window or more, or named by a FocusScope) before any smaller one (a banner, a badge).
+    auto isLayer = [this](const FocusScreenEntry& s) {
+        const glm::vec2 size = s.rect.size();
+        return s.scope || size.x * size.y >= 0.5f * screen_.x * screen_.y;
+    };
+    size_t top = SIZE_MAX;
+    size_t topLayer = SIZE_MAX;
+    std::vector<const FocusEntry*> open;
+    for (const FocusEntry& e : focusEntries_) {
+        const FocusScope* scope = focusScreens_[e.screen].scope;
+        if ((scope && !scope->navigable) || !reachable(e)) continue;
+        open.push_back(&e);
+        if (top == SIZE_MAX || e.screen > top) top = e.screen;
+        if (isLayer(focusScreens_[e.screen]) && (topLayer == SIZE_MAX || e.screen > topLayer)) topLayer = e.screen;
+    }
+    if (topLayer != SIZE_MAX) top = topLayer;
+    if (top == SIZE_MAX) return view;
+    view.screen = focusScreens_[top].object;
+    view.scope = focusScreens_[top].scope;
+    view.screenRect = focusScreens_[top].rect;
+    for (const FocusEntry* e : open)
+        if (e->screen == top) {
+            view.selectables.push_back(e->selectable);
+            view.rects.push_back(e->rect);
+        }
+    return view;
+}
+
+GameObject* UiSystem::focusScreenOf(const Selectable& selectable) const {
+    for (const FocusEntry& e : focusEntries_)
+        if (e.selectable == &selectable) return focusScreens_[e.screen].object;
+    return nullptr;
+}
+
+UiRect UiSystem::focusRectOf(const Selectable& selectable) const {
+    for (const FocusEntry& e : focusEntries_)
+        if (e.selectable == &selectable) return e.rect;
+    return {};
 }
 
 bool UiSystem::claimShortcut(const std::string& name) {

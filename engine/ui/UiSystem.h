@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <glm/vec2.hpp>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -24,16 +25,20 @@ class Component;
 class Canvas;
 class CanvasGroup;
 class CanvasScaler;
+class FocusNavigator;
+class FocusScope;
 class Graphic;
 class InputField;
 class Outline;
 class RectTransform;
 class Selectable;
 class Slider;
+struct FocusView;
 
 /// The UI of one World (World::system<UiSystem>()): lays out every live Canvas for the screen, hit-tests
 /// the pointer against raycast targets, routes pointer, text and key input to controls, and fills the
-/// draw list the renderer draws over the 3D view at step 7 of each frame.
+/// draw list the renderer draws over the 3D view at step 7 of each frame. At step 1 its FocusNavigator
+/// moves the keyboard and gamepad focus (see FocusNavigator.h), before any button reads its shortcut.
 /// Screen positions are window pixels, origin at the top left, y down.
 class UiSystem : public WorldSystem {
   public:
@@ -90,6 +95,22 @@ class UiSystem : public WorldSystem {
     /// Moves the keyboard focus (nullptr ends editing); the field losing it gets onEndEdit.
     void setFocus(InputField* field);
 
+    /// Keyboard and gamepad focus: the selectable Return or A would press now (nullptr: none).
+    Selectable* focusedSelectable() const;
+    /// True while the focus ring shows (keys or pad in use since the pointer last was).
+    bool focusVisible() const;
+    FocusNavigator& focusNavigator() { return *navigator_; }
+    /// What the focus can reach, from the last layout (call layout() first after changing the tree).
+    FocusView focusView() const;
+    /// The screen `selectable` was laid out on by the last layout (reachable or not), or nullptr.
+    GameObject* focusScreenOf(const Selectable& selectable) const;
+    /// The rect `selectable` was laid out at by the last layout, in window pixels.
+    UiRect focusRectOf(const Selectable& selectable) const;
+    /// The focus ring's colour: the gold the menus mark a chosen card with.
+    glm::vec4 focusColor{1.0f, 0.78f, 0.2f, 1.0f};
+
+    void beginFrame(float unscaledDt) override;
+
     size_t canvasCount() const { return canvases_.size(); }
 
     void render() override;
@@ -112,6 +133,7 @@ class UiSystem : public WorldSystem {
         std::vector<Graphic*> graphics;
         std::vector<Outline*> outlines;
         std::vector<Selectable*> selectables;
+        FocusScope* scope = nullptr;
         UiRect canvasRect;
         UiRect screenRect;
         uint64_t laidOutIn = 0; // layout pass that last reached this node
@@ -120,6 +142,18 @@ class UiSystem : public WorldSystem {
     struct Target {
         Graphic* graphic;
         UiRect rect;
+    };
+    // The screens and selectables of the last layout, in drawing order (later screens on top).
+    struct FocusScreenEntry {
+        GameObject* object;
+        FocusScope* scope;
+        UiRect rect;
+    };
+    struct FocusEntry {
+        Selectable* selectable;
+        UiRect rect;
+        size_t screen; // into focusScreens_
+        bool usable;   // interactable, enabled and visible as the layout found it
     };
     struct Pointer {
         Handle<Component> pressed;
@@ -141,6 +175,12 @@ class UiSystem : public WorldSystem {
     Component* handlerFor(Graphic* hit) const;
     void setHovered(Pointer& state, Component* handler, const PointerEvent& event);
     void drawCaret(InputField& field, float canvasScale, float alpha);
+    void placeFocusRing(const Selectable& focus, const Node& node, const UiRect& rect, float canvasScale, float alpha);
+    /// Adds the ring's quads behind the focused control: at `start` in the draw order, or after the last
+    /// sibling drawn before it (`before`: list length after it, its rect) that holds the control.
+    void drawFocusRing(size_t start, const std::vector<std::pair<size_t, UiRect>>& before);
+    Graphic* topTargetAt(glm::vec2 p) const;
+    bool reachable(const FocusEntry& entry) const;
     void finishGlyphUvs();
     int touchSlot(int64_t fingerId, bool create);
 
@@ -149,6 +189,18 @@ class UiSystem : public WorldSystem {
     std::unordered_map<const GameObject*, Node> nodes_;
     std::vector<Canvas*> canvases_;
     std::vector<Target> targets_;
+    std::vector<FocusScreenEntry> focusScreens_;
+    std::vector<FocusEntry> focusEntries_;
+    std::unique_ptr<FocusNavigator> navigator_;
+    // Where the focus ring goes, as the focused control was laid out in this pass.
+    struct FocusRing {
+        const Selectable* of = nullptr; // compared with the live focus only, never followed
+        UiRect rect;
+        float outline = 0.0f; // pixels
+        float radius = 0.0f;
+        float alpha = 1.0f;
+        uint64_t pass = 0;
+    } ring_;
     UiDrawList drawList_;
     uint64_t pass_ = 0;
     int64_t laidOutFrame_ = -1;

@@ -1,8 +1,9 @@
+#include "engine/input/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/KeyNames.h"
+#include "engine/input/PadButtonNames.h"
 
 #include <gtest/gtest.h>
 
@@ -388,6 +389,45 @@ TEST_F(InputTest, GamepadSticksAndButtonsReachTheirNames) {
     EXPECT_TRUE(Input::getButtonUp("Jump"));
     EXPECT_TRUE(Input::getButtonUp("Cancel"));
     EXPECT_EQ(Input::getAxis("Horizontal"), 0.0f);
+}
+
+TEST_F(InputTest, PadButtonsByNameJoinEveryPadAndTheScriptedOne) {
+    EXPECT_EQ(padButtonFromName("A"), SDL_CONTROLLER_BUTTON_A);
+    EXPECT_EQ(padButtonFromName("dpad left"), SDL_CONTROLLER_BUTTON_DPAD_LEFT);
+    EXPECT_EQ(padButtonFromName("right shoulder"), SDL_CONTROLLER_BUTTON_RIGHTSHOULDER);
+    EXPECT_FALSE(padButtonFromName("dpadleft"));
+
+    // Two pads hold one button: it goes up only once both let go.
+    send(padButton(1, SDL_CONTROLLER_BUTTON_DPAD_UP, true));
+    frames();
+    EXPECT_TRUE(Input::getPadButtonDown("dpad up"));
+    send(padButton(2, SDL_CONTROLLER_BUTTON_DPAD_UP, true));
+    send(padButton(1, SDL_CONTROLLER_BUTTON_DPAD_UP, false));
+    frames();
+    EXPECT_TRUE(Input::getPadButton("dpad up"));
+    EXPECT_FALSE(Input::getPadButtonDown("dpad up")) << "a second pad is no second press";
+    send(padButton(2, SDL_CONTROLLER_BUTTON_DPAD_UP, false));
+    frames();
+    EXPECT_FALSE(Input::getPadButton("dpad up"));
+
+    // The stick that leans furthest wins, up is +y as for "Vertical".
+    send(padAxis(1, SDL_CONTROLLER_AXIS_LEFTX, 12000));
+    send(padAxis(2, SDL_CONTROLLER_AXIS_LEFTY, -32768));
+    frames();
+    EXPECT_NEAR(Input::getPadStick("left").y, 1.0f, 1e-3f);
+    EXPECT_NEAR(Input::getPadStick("left").x, 0.0f, 1e-3f);
+    EXPECT_EQ(Input::getPadStick("right"), glm::vec2(0.0f));
+
+    // A scripted pad acts as one plugged in, bound buttons and all, until the script is cleared.
+    EXPECT_TRUE(Input::setScriptedPadButton("b", true));
+    frames();
+    EXPECT_TRUE(Input::getPadButtonDown("b"));
+    EXPECT_TRUE(Input::getButtonDown("Cancel"));
+    Input::clearScripted();
+    frames();
+    EXPECT_FALSE(Input::getButton("Cancel"));
+    EXPECT_FALSE(Input::setScriptedPadButton("turbo", true));
+    EXPECT_FALSE(Input::getPadButton("turbo"));
 }
 
 TEST_F(InputTest, GamepadDeadZoneIsRoundAndRescaled) {
