@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <utility>
 
 namespace engine {
 namespace {
@@ -49,11 +50,6 @@ FocusNavigator::FocusNavigator(UiSystem& ui) : ui_(ui) {}
 
 Selectable* FocusNavigator::focused() const { return static_cast<Selectable*>(focus_.get()); }
 
-void FocusNavigator::focus(Selectable* selectable, bool show) {
-    focus_ = Handle<Component>(selectable);
-    if (show) visible_ = true;
-}
-
 bool FocusNavigator::Repeat::step(bool pressed, bool holding, float dt) {
     if (pressed || (holding && !held)) {
         held = holding || pressed;
@@ -75,6 +71,12 @@ FocusNavigator::Intent FocusNavigator::read(float dt) {
     Intent in;
     const glm::vec2 stick = Input::getPadStick("left");
     const bool stickOut = std::max(std::abs(stick.x), std::abs(stick.y)) >= kStickThreshold;
+    // Most frames nothing is held at all: no need to ask for each key by name.
+    if (!stickOut && !Input::anyKey() && !Input::anyKeyDown()) {
+        for (Repeat& r : directions_) r.held = false;
+        tab_.held = false;
+        return in;
+    }
     // The stick points where it leans most.
     std::optional<FocusDirection> stickWay;
     if (stickOut)

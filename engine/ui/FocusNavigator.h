@@ -63,8 +63,6 @@ class FocusNavigator {
     bool visible() const { return visible_; }
     /// The ring is drawn this frame: it shows and the focus is on the topmost screen.
     bool drawn() const { return visible_ && inView_; }
-    /// Puts the focus on `selectable` (nullptr clears it); `show` turns the ring on.
-    void focus(Selectable* selectable, bool show);
 
   private:
     struct Repeat {

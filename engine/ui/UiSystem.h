@@ -99,7 +99,6 @@ class UiSystem : public WorldSystem {
     Selectable* focusedSelectable() const;
     /// True while the focus ring shows (keys or pad in use since the pointer last was).
     bool focusVisible() const;
-    FocusNavigator& focusNavigator() { return *navigator_; }
     /// What the focus can reach, from the last layout (call layout() first after changing the tree).
     FocusView focusView() const;
     /// The screen `selectable` was laid out on by the last layout (reachable or not), or nullptr.

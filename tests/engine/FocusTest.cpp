@@ -291,7 +291,9 @@ TEST_F(Focus, SlidersTakeLeftAndRightAndFieldsTakeTypingUntilReturn) {
     name->onEndEdit.listeners.subscribe([&ends](std::string text) { ends.push_back(text); });
     Button* save = button("Save", menu, {0, -300});
     save->shortcutKey = "return";
-    menu->addComponent<FocusScope>()->firstSelected = volume;
+    auto* scope = menu->addComponent<FocusScope>();
+    scope->firstSelected = volume;
+    scope->backButton = button("Quit", menu, {700, -300});
 
     tapKey("right");
     tapKey("right");
@@ -312,8 +314,22 @@ TEST_F(Focus, SlidersTakeLeftAndRightAndFieldsTakeTypingUntilReturn) {
 
     tapKey("return"); // on the field again: it takes typing once more
     EXPECT_EQ(ui.focusedInputField(), name);
+    // In a window the UI sees the key as it arrives and ends the edit before the frame reads it:
+    // the same key then does nothing more than it would have.
+    ui.textInput("y");
+    ui.keyDown("Return");
+    tapKey("return");
+    EXPECT_EQ(ends, (std::vector<std::string>{"Zoe", "Zoey"}));
+    EXPECT_EQ(clicks["Save"], 2);
+    EXPECT_EQ(ui.focusedInputField(), nullptr);
+
+    tapKey("return");
+    ui.keyDown("Escape");
     tapKey("escape");
     EXPECT_EQ(ui.focusedInputField(), nullptr);
+    EXPECT_EQ(clicks["Quit"], 0) << "the Escape that stopped the typing went no further";
+    tapKey("escape");
+    EXPECT_EQ(clicks["Quit"], 1);
     tapKey("down");
     EXPECT_EQ(focusName(), "Save");
 }
