@@ -10,8 +10,21 @@ namespace {
 const char* const kWho = "Beachcutscene";
 }
 
+void Beachcutscene::start() { skip_ = IntroSkip::Attach(gameObject(), [this] { SkipToPlay(); }); }
+
+bool Beachcutscene::Skipped() const {
+    const IntroSkip* skip = skip_.get();
+    return skip && skip->skipped;
+}
+
+// The intro's own steps stop where they are; the hand-over picks up from the count-in.
+void Beachcutscene::SkipToPlay() {
+    stopAllRoutines();
+    startRoutine(IntroSupport::SkipToCountIn(Cutscene, MainGoat, kWho));
+}
+
 void Beachcutscene::onTriggerEnter(engine::Collider& other) {
-    if (!other.owner().compareTag("Humans")) return;
+    if (Skipped() || !other.owner().compareTag("Humans")) return;
     IntroSupport::Trigger(Goat_Anim, "Attack", kWho, "Goat_Anim");
     IntroSupport::Sound("GirlScream");
     IntroSupport::Trigger(HumanAnim, "Felldown", kWho, "HumanAnim");

@@ -28,6 +28,7 @@ int CutSceneGoat::ActorIndex() const {
 }
 
 void CutSceneGoat::start() {
+    skip_ = IntroSkip::Attach(gameObject(), [this] { SkipToPlay(); });
     const int index = ActorIndex();
     if (index < 0) {
         engine::Log::errorOnce("CutSceneGoat.CutSceneHumans", "CutSceneGoat: CutSceneHumans is empty; the intro has no human");
@@ -47,8 +48,22 @@ void CutSceneGoat::start() {
     InstatiatedHuman = human;
 }
 
+bool CutSceneGoat::Skipped() const {
+    const IntroSkip* skip = skip_.get();
+    return skip && skip->skipped;
+}
+
+// The intro's own steps stop where they are; the hand-over picks up from the count-in.
+void CutSceneGoat::SkipToPlay() {
+    stopAllRoutines();
+    IntroSupport::SetActive(Angry_par, false, Who(), "Angry_par");
+    if (engine::VirtualCamera* cam = othercam.get()) cam->gameObject().setActive(false);
+    if (engine::GameObject* human = InstatiatedHuman.get()) human->setActive(false);
+    startRoutine(IntroSupport::SkipToCountIn(CutSceneObj, MainGoat, Who()));
+}
+
 void CutSceneGoat::onTriggerEnter(engine::Collider& other) {
-    if (!other.owner().compareTag("Humans")) return;
+    if (Skipped() || !other.owner().compareTag("Humans")) return;
     IntroSupport::Trigger(Goat_Anim, "Attack", Who(), "Goat_Anim");
     startRoutine(AppController::SelectedEnvironment == 0 ? Cutsceneoff() : HumanCutsceneoff());
 }

@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Routine.h"
+#include "game/Cutscenes/IntroSkip.h"
 #include "engine/packages/VirtualCamera.h"
 #include "engine/packages/WaypointPath.h"
 
@@ -43,6 +44,9 @@ class CutSceneGoat : public engine::Behaviour {
     void visitFields(engine::FieldVisitor& v) override;
 
   private:
+    engine::Handle<IntroSkip> skip_;
+    bool Skipped() const;
+    void SkipToPlay();
     void BreakIn();
     void Chase();
     engine::Routine FadeAndHandOver();

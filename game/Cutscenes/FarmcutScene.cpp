@@ -12,7 +12,23 @@ namespace {
 const char* const kWho = "FarmcutScene";
 }
 
-void FarmcutScene::start() { invoke(&FarmcutScene::Shootinggoat, kShotDelay); }
+void FarmcutScene::start() {
+    invoke(&FarmcutScene::Shootinggoat, kShotDelay);
+    skip_ = IntroSkip::Attach(gameObject(), [this] { SkipToPlay(); });
+}
+
+bool FarmcutScene::Skipped() const {
+    const IntroSkip* skip = skip_.get();
+    return skip && skip->skipped;
+}
+
+// The intro's own steps stop where they are; the hand-over picks up from the count-in.
+void FarmcutScene::SkipToPlay() {
+    stopAllRoutines();
+    cancelInvoke();
+    startRoutine(IntroSupport::SkipToCountIn(Cutscene, MainGoat, kWho));
+}
+
 
 void FarmcutScene::Shootinggoat() {
     IntroSupport::Sound("PewPew");
@@ -23,7 +39,7 @@ void FarmcutScene::Shootinggoat() {
 }
 
 void FarmcutScene::onTriggerEnter(engine::Collider& other) {
-    if (!other.owner().compareTag("Humans")) return;
+    if (Skipped() || !other.owner().compareTag("Humans")) return;
     IntroSupport::Sound("BoxHit");
     IntroSupport::Sound("CutDie");
     IntroSupport::Trigger(MaleAnim, "DieHuman", kWho, "MaleAnim");

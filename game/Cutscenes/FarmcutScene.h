@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Routine.h"
+#include "game/Cutscenes/IntroSkip.h"
 
 class Catapult;
 
@@ -31,4 +32,8 @@ class FarmcutScene : public engine::Behaviour {
     void start() override;
     void onTriggerEnter(engine::Collider& other) override;
     void visitFields(engine::FieldVisitor& v) override;
+  private:
+    engine::Handle<IntroSkip> skip_;
+    bool Skipped() const;
+    void SkipToPlay();
 };

@@ -10,8 +10,21 @@ namespace {
 const char* const kWho = "Housecutscene";
 }
 
+void Housecutscene::start() { skip_ = IntroSkip::Attach(gameObject(), [this] { SkipToPlay(); }); }
+
+bool Housecutscene::Skipped() const {
+    const IntroSkip* skip = skip_.get();
+    return skip && skip->skipped;
+}
+
+// The intro's own steps stop where they are; the hand-over picks up from the count-in.
+void Housecutscene::SkipToPlay() {
+    stopAllRoutines();
+    startRoutine(IntroSupport::SkipToCountIn(Cutscene, MainGoat, kWho));
+}
+
 void Housecutscene::onTriggerEnter(engine::Collider& other) {
-    if (!other.owner().compareTag("Humans")) return;
+    if (Skipped() || !other.owner().compareTag("Humans")) return;
     IntroSupport::Trigger(Goat_Anim, "Attack", kWho, "Goat_Anim");
     IntroSupport::Sound("CutDie");
     IntroSupport::Trigger(MaleAnim, "DieHuman", kWho, "MaleAnim");

@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Routine.h"
+#include "game/Cutscenes/IntroSkip.h"
 
 /// The house intro: two humans walk up to the goat, which strikes; both drop. Then the objective
 /// hints, the fade, the count-in and the hand-over to play.
@@ -20,6 +21,11 @@ class Housecutscene : public engine::Behaviour {
     engine::Routine Cutsceneoff();      ///< baby/goat side: 24.5 s from the contact to play
     engine::Routine HumanCutsceneoff(); ///< human side: 10.5 s
 
+    void start() override;
     void onTriggerEnter(engine::Collider& other) override;
     void visitFields(engine::FieldVisitor& v) override;
+  private:
+    engine::Handle<IntroSkip> skip_;
+    bool Skipped() const;
+    void SkipToPlay();
 };

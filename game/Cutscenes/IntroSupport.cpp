@@ -93,4 +93,16 @@ engine::Routine Ending(engine::Handle<engine::GameObject> set, engine::Handle<en
     SetActive(goat, false, who, "MainGoat");
 }
 
+engine::Routine SkipToCountIn(engine::Handle<engine::GameObject> set, engine::Handle<engine::GameObject> goat,
+                              std::string who) {
+    SetActive(set, false, who, "Cutscene");
+    Fade(false, who);
+    CountIn(true, who);
+    co_await engine::WaitSeconds(4);
+    CountIn(false, who);
+    StartPlay(who);
+    co_await engine::WaitSeconds(1);
+    SetActive(goat, false, who, "MainGoat");
+}
+
 } // namespace IntroSupport

@@ -37,4 +37,9 @@ void StartPlay(const std::string& who);
 engine::Routine Ending(engine::Handle<engine::GameObject> set, engine::Handle<engine::GameObject> goat,
                        float beforePlay, std::string who);
 
+/// A skipped intro's ending: the set away, no fade, the count-in for 4 s, StartPlay, then 1 s later
+/// the goat off: the level starts as after the full ending.
+engine::Routine SkipToCountIn(engine::Handle<engine::GameObject> set, engine::Handle<engine::GameObject> goat,
+                              std::string who);
+
 } // namespace IntroSupport
