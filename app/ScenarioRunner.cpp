@@ -510,6 +510,23 @@ struct ScenarioRunner::Impl {
             if (seconds < 0) unrunnable("cannot advance by a negative time");
             runFrames(std::llround(seconds / r.frameTime_));
         });
+        // Runs frame by frame until a field reads VALUE: intros and loads vary in length, and a
+        // check right at the moment play starts is the one that matters.
+        add("wait-until", 3, 3, "wait-until TYPE.FIELD VALUE SECONDS", [this](const Args& a) {
+            const FieldPath p = parseFieldPath(a[0].text);
+            const double seconds = numberArg(a[2], "seconds");
+            if (!(seconds >= 0)) unrunnable("cannot wait a negative time");
+            const int64_t limit = std::llround(seconds / r.frameTime_);
+            std::string missing;
+            for (int64_t frame = 0;; ++frame) {
+                auto actual = read(p, missing);
+                if (actual && matches(*actual, a[1])) return;
+                if (frame >= limit)
+                    failed("expected " + p.text + " = " + a[1].text + " within " + a[2].text + " s, got " +
+                           (actual ? show(*actual) : missing));
+                runFrames(1);
+            }
+        });
         add("frames", 1, 1, "frames N", [this](const Args& a) {
             const int64_t n = intArg(a[0], "a frame count");
             if (n < 0) unrunnable("cannot run a negative number of frames");

@@ -9,6 +9,7 @@
 #include "game/Enemies/AIMovement.h"
 #include "game/Enemies/HumansAttack.h"
 #include "game/GameSCripts/AppController.h"
+#include "game/GameSCripts/LvlManager.h"
 
 using namespace engine;
 
@@ -84,8 +85,11 @@ std::vector<GrimanceMovement*> EnemyCollectiveController::HumansOf(int EnvNum) c
 void EnemyCollectiveController::Actiavte(int EnvNum) {
     const int side = AppController::SelectedEnvironment;
     if (side != 0 && side != 1) return; // the other maps neither use nor hide them
+    const LvlManager* level = LvlManager::Instance.get();
+    const HumanPace pace = level ? level->humanPace : HumanPace{};
     for (GrimanceMovement* human : HumansOf(EnvNum)) {
         if (side == 0) {
+            human->SetPace(pace);
             human->setEnabled(!_standDown);
         } else if (auto* attack = human->gameObject().getComponent<HumansAttack>()) {
             if (GameObject* body = attack->HumanMesh.get()) body->setActive(false);

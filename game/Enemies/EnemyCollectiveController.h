@@ -22,7 +22,7 @@ public:
 
     /// One extra baby on each of SpawnPos[1..], 0.1 s apart (SpawnPos[0] is the player's).
     void SpawnEnemies(const std::vector<engine::Handle<engine::GameObject>>& SpawnPos);
-    /// Baby side (0): switches on the humans of environment `EnvNum`; side 1: hides them; others: nothing.
+    /// Baby side (0): switches on the humans of environment `EnvNum` at the level's pace; side 1: hides them; others: nothing.
     void Actiavte(int EnvNum);
     /// The humans of environment `EnvNum`: its record's list, or, when that is empty or missing, the
     /// movements found under "Enviornments/Enviornment<EnvNum + 1>/Place/Humans".

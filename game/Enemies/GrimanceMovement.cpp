@@ -3,6 +3,7 @@
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/navigation/NavigationSystem.h"
 #include "game/GameSCripts/GameManager.h"
@@ -30,6 +31,13 @@ void GrimanceMovement::start() {
     if (GameManager* gm = GameManager::Instance.get()) Target = gm->ActivePlayer;
 }
 
+void GrimanceMovement::SetPace(const HumanPace& pace) {
+    if (placedSight < 0.0f) placedSight = detectionRadius;
+    detectionRadius = placedSight * pace.sightScale;
+    chaseSpeed = pace.chaseSpeed;
+    calmLeft = pace.calmSeconds;
+}
+
 void GrimanceMovement::update() {
     NavMeshAgent* agent = navMeshAgent.get();
     if (!agent || !agent->enabled()) return; // knocked down: it stays where it fell
@@ -43,6 +51,8 @@ void GrimanceMovement::update() {
     }
     once = false;
     agent->resume();
+    const bool wasCalm = calmLeft > 0.0f;
+    if (wasCalm) calmLeft -= Time::deltaTime();
     // The player may come after this human started (or come back after a respawn).
     if (!Target) Target = gm->ActivePlayer;
 
@@ -52,27 +62,43 @@ void GrimanceMovement::update() {
         if (UIManager* hud = UIManager::Instance.get()) hud->DangerFun();
         const glm::vec3 there = target->transform().position();
         agent->setDestination(there);
-        if (agent->speed() != kChaseSpeed) agent->setSpeed(kChaseSpeed);
+        if (agent->speed() != chaseSpeed) agent->setSpeed(chaseSpeed);
         transform().lookAt(glm::vec3(there.x, here.y, there.z));
         CanRun = false;
         return;
     }
     if (agent->speed() != kPatrolSpeed) agent->setSpeed(kPatrolSpeed);
     CanRun = agent->remainingDistance() < kArrivalDistance;
-    if (CanRun) MoveToRandomPosition();
+    // The calm start's patrol point may have led near the player's spot: choose afresh once it ends.
+    if (CanRun || (wasCalm && calmLeft <= 0.0f)) MoveToRandomPosition();
+}
+
+std::optional<glm::vec3> GrimanceMovement::DrawPatrolPoint(const glm::vec3& here) {
+    auto& nav = gameObject().world().system<NavigationSystem>();
+    const GameObject* target = calmLeft > 0.0f ? Target.get() : nullptr;
+    std::optional<glm::vec3> best;
+    float bestDistance = -1.0f;
+    for (int i = 0; i < kMaxRedraws; ++i) {
+        auto hit = nav.samplePosition(here + Random::insideUnitSphere() * moveRadius, moveRadius);
+        if (!hit) continue;
+        if (!target) return hit->position;
+        const float away = glm::distance(hit->position, target->transform().position());
+        if (away >= kCalmDistance) return hit->position;
+        if (away > bestDistance) {
+            bestDistance = away;
+            best = hit->position;
+        }
+    }
+    return best;
 }
 
 bool GrimanceMovement::MoveToRandomPosition() {
     if (UIManager* hud = UIManager::Instance.get()) hud->NotDangerFun();
     NavMeshAgent* agent = navMeshAgent.get();
     if (!agent) return false;
-    auto& nav = gameObject().world().system<NavigationSystem>();
-    const glm::vec3 here = transform().position();
-    for (int i = 0; i < kMaxRedraws; ++i) {
-        if (auto hit = nav.samplePosition(here + Random::insideUnitSphere() * moveRadius, moveRadius)) {
-            agent->setDestination(hit->position);
-            return true;
-        }
+    if (auto point = DrawPatrolPoint(transform().position())) {
+        agent->setDestination(*point);
+        return true;
     }
     Log::warningOnce("GrimanceMovement.offMesh." + gameObject().name(),
                      "GrimanceMovement: no navigation mesh near " + gameObject().name() + "; trying again next frame");
@@ -87,6 +113,8 @@ void GrimanceMovement::visitFields(FieldVisitor& v) {
     v("navMeshAgent", navMeshAgent);
     v("Target", Target);
     v("detectionRadius", detectionRadius);
+    v("chaseSpeed", chaseSpeed);
+    v("calmLeft", calmLeft);
     v("CanRun", CanRun);
     v("Isend", Isend);
     v("once", once);

@@ -4,9 +4,14 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
 #include "engine/navigation/NavMeshAgent.h"
+#include "game/Enemies/HumanPace.h"
+
+#include <glm/vec3.hpp>
+#include <optional>
 
 /// A chasing human on the baby side: patrols the navigation mesh at speed 2 and runs at the player
-/// at speed 5 (raising the HUD's danger warning) while the player is within `detectionRadius`.
+/// (speed 5 unless the level's pace says otherwise, raising the HUD's danger warning) while the
+/// player is within `detectionRadius`.
 class GrimanceMovement : public engine::Behaviour {
 public:
     engine::Handle<engine::NavMeshAgent> navMeshAgent; ///< the agent on this object, taken at start
@@ -15,7 +20,14 @@ public:
     bool Isend = false;                                ///< caught the player: never chases again
 
     static constexpr float kPatrolSpeed = 2.0f; ///< metres per second
-    static constexpr float kChaseSpeed = 5.0f;  ///< metres per second
+    static constexpr float kChaseSpeed = 5.0f;  ///< metres per second, unless the level's pace differs
+    /// While the level's calm start lasts, patrol points lie at least this far from the player
+    /// (beyond the widest sight of the places, so a human crossing to one does not meet the player).
+    static constexpr float kCalmDistance = 14.0f;
+
+    /// The level's pace: scales the sight this human was placed with (once, however often it is
+    /// set), sets its chase speed and starts its calm start.
+    void SetPace(const HumanPace& pace);
 
     /// Stops chasing for good.
     void TheEnd();
@@ -32,4 +44,10 @@ private:
     float moveRadius = 30.0f;
     bool CanRun = false;
     bool once = false;
+    float chaseSpeed = kChaseSpeed;
+    float calmLeft = 0.0f;   ///< seconds of play left in the calm start
+    float placedSight = -1;  ///< detectionRadius before any pace (negative: no pace set yet)
+
+    /// A patrol point within moveRadius; during the calm start, the draw farthest from the player.
+    std::optional<glm::vec3> DrawPatrolPoint(const glm::vec3& here);
 };

@@ -14,6 +14,7 @@
 #include "engine/scene/SceneFile.h"
 #include "engine/scene/SceneManager.h"
 #include "game/Ads/Scripts/AdManager.h"
+#include "game/Cutscenes/IntroSkip.h"
 #include "game/Enemies/EnemyCollectiveController.h"
 #include "game/GameSCripts/AppController.h"
 #include "game/GameSCripts/AudioManager.h"
@@ -555,6 +556,7 @@ void GameManager::HumanAttack() { LateBound::call(HumanPlayer(ActivePlayer), "Ki
 // ---- leaving -----------------------------------------------------------------------------------------
 
 void GameManager::Restart() {
+    IntroSkip::MarkRetry(); // the same level again: its intro was seen
     Time::setTimeScale(1.0f);
     SceneManager::instance().loadScene(kGameplayScene);
 }

@@ -116,6 +116,7 @@ void LvlManager::ApplyObjectives() {
     LevelPrize = o->LevelPrize;
     BreakableItems = o->BreakableItems;
     CollectTextObj = o->ObjectiveText;
+    humanPace = HumanPace{o->HumanSightScale, o->HumanChaseSpeed, o->CalmSeconds};
 }
 
 Routine LvlManager::GetSpecPlayer(int PT) {

@@ -4,6 +4,7 @@
 #include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
+#include "game/Enemies/HumanPace.h"
 #include "game/GameSCripts/ModeManager.h"
 #include "game/GameSCripts/Scriptables/CatalogueRef.h"
 #include "game/GameSCripts/Scriptables/CollectableType.h"
@@ -35,6 +36,7 @@ public:
     float totaltime = 100.0f; ///< time limit in seconds
     engine::Handle<engine::GameObject> HomeTrigger; ///< where collectibles are delivered
     std::string CollectTextObj;                     ///< objective text for the HUD
+    HumanPace humanPace; ///< how keen this level's humans are (from the objectives when set)
 
     static inline engine::Handle<LvlManager> Instance;
 

@@ -4,6 +4,7 @@
 #include "engine/core/Time.h"
 #include "engine/scene/SceneManager.h"
 #include "game/Ads/Scripts/AdManager.h"
+#include "game/Cutscenes/IntroSkip.h"
 #include "game/GameSCripts/AppController.h"
 #include "game/GameSCripts/AudioManager.h"
 #include "game/GameSCripts/GameManager.h"
@@ -239,6 +240,7 @@ void UIManager::RestartBtn() {
     PlaySound("Btn2Sound");
     StopSound("YouWin");
     StopSound("YouLose");
+    IntroSkip::MarkRetry(); // the same level again: its intro was seen
     Time::setTimeScale(1.0f);
     LoadScene(kGameplayScene);
 }

@@ -601,6 +601,9 @@ TEST_F(LevelSpineTest, LevelObjectivesWhenLinkedGiveTheTimePrizeTargetAndText) {
         EXPECT_EQ(p.text("CollectObjective"), "Smash 4 things");
         EXPECT_EQ(p.level().LevelPrize, 250);
         EXPECT_EQ(p.level().BreakableItems, 4);
+        EXPECT_FLOAT_EQ(p.level().humanPace.sightScale, 0.5f);
+        EXPECT_FLOAT_EQ(p.level().humanPace.chaseSpeed, 4.0f);
+        EXPECT_FLOAT_EQ(p.level().humanPace.calmSeconds, 20.0f);
     }
     select(0, 1);
     Play p(doc);
@@ -728,8 +731,13 @@ TEST_F(CatalogueTest, MalformedMissingAndOutsideFilesAreReportedAndTheOtherCatal
         return CatalogueLoader::load<LevelObjectives>("data/LevelObjectives.json", r) != nullptr;
     };
     const Json level = {{"LevelNumber", 1}, {"ObjectiveText", "a"}, {"HeadObjectiveText", "b"}, {"Map", 0},
-                        {"totaltime", 60.0}, {"LevelPrize", 10}, {"BreakableItems", 3}};
+                        {"totaltime", 60.0}, {"LevelPrize", 10}, {"BreakableItems", 3},
+                        {"HumanSightScale", 1.0}, {"HumanChaseSpeed", 5.0}, {"CalmSeconds", 0.0}};
     Json zeroTime = level;
+    Json calmPastTheEnd = level;
+    calmPastTheEnd["CalmSeconds"] = 61.0;
+    Json blind = level;
+    blind["HumanSightScale"] = 0.0;
     zeroTime["totaltime"] = 0;
     Json map9 = level;
     map9["Map"] = 9;
@@ -746,6 +754,11 @@ TEST_F(CatalogueTest, MalformedMissingAndOutsideFilesAreReportedAndTheOtherCatal
          objectives, "data/LevelObjectives.json: /LevelsObjects/0/totaltime: expected more than 0 seconds"},
         {"no such map", "LevelObjectives.json", Json{{"type", "LevelObjectives"}, {"LevelsObjects", {map9}}}.dump(),
          objectives, "data/LevelObjectives.json: /LevelsObjects/0/Map: expected a map 0-4, got 9"},
+        {"a calm start past the time limit", "LevelObjectives.json",
+         Json{{"type", "LevelObjectives"}, {"LevelsObjects", {calmPastTheEnd}}}.dump(), objectives,
+         "data/LevelObjectives.json: /LevelsObjects/0/CalmSeconds: expected 0 up to the level's time limit"},
+        {"blind humans", "LevelObjectives.json", Json{{"type", "LevelObjectives"}, {"LevelsObjects", {blind}}}.dump(),
+         objectives, "data/LevelObjectives.json: /LevelsObjects/0/HumanSightScale: expected more than 0 and at most 2"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

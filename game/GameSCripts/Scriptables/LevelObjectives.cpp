@@ -24,5 +24,11 @@ void LevelObjectives::validate(std::vector<std::pair<std::string, std::string>>&
         if (!(o.totaltime > 0.0f)) problems.emplace_back(at + "/totaltime", "expected more than 0 seconds");
         if (o.LevelPrize < 0) problems.emplace_back(at + "/LevelPrize", "expected 0 or more");
         if (o.BreakableItems < 0) problems.emplace_back(at + "/BreakableItems", "expected 0 or more");
+        if (!(o.HumanSightScale > 0.0f && o.HumanSightScale <= 2.0f))
+            problems.emplace_back(at + "/HumanSightScale", "expected more than 0 and at most 2");
+        if (!(o.HumanChaseSpeed > 0.0f && o.HumanChaseSpeed <= 12.0f))
+            problems.emplace_back(at + "/HumanChaseSpeed", "expected more than 0 and at most 12 m/s");
+        if (!(o.CalmSeconds >= 0.0f && o.CalmSeconds <= o.totaltime))
+            problems.emplace_back(at + "/CalmSeconds", "expected 0 up to the level's time limit");
     }
 }

@@ -16,6 +16,7 @@ struct LevelObjectives {
     const ObjectiveInfo* find(int map, int levelIndex) const;
 
     void visitFields(engine::FieldVisitor& v) { v("LevelsObjects", LevelsObjects); }
-    /// Maps 0-4, level numbers from 1 and unique per map, time limits above 0, no negative prizes or targets.
+    /// Maps 0-4, level numbers from 1 and unique per map, time limits above 0, no negative prizes or targets,
+    /// the humans' pace within sane bounds.
     void validate(std::vector<std::pair<std::string, std::string>>& problems) const;
 };

@@ -5,7 +5,7 @@
 #include <string>
 
 /// One level's objective and tuning. LevelNumber is the 1-based number shown to the player (level
-/// index + 1) within map `Map`. The last three values are what a level's setup takes from here when it
+/// index + 1) within map `Map`. The values from totaltime on are what a level's setup takes from here when it
 /// is pointed at the objectives (LvlManager::_levelObjectives).
 struct ObjectiveInfo {
     int LevelNumber = 1;
@@ -15,6 +15,10 @@ struct ObjectiveInfo {
     float totaltime = 100.0f;      ///< time limit in seconds (> 0)
     int LevelPrize = 0;            ///< fixed part of the coin prize (the win adds 500-999)
     int BreakableItems = 0;        ///< props to destroy (baby side; 0 elsewhere)
+    /// Baby side: how keen the humans are in this level (the first levels are lessons).
+    float HumanSightScale = 1.0f;  ///< times each human's own sight (0 < scale <= 2)
+    float HumanChaseSpeed = 5.0f;  ///< m/s while chasing (0 < speed <= 12)
+    float CalmSeconds = 0.0f;      ///< s from the start of play while patrols keep away from the player
 
     void visitFields(engine::FieldVisitor& v) {
         v("LevelNumber", LevelNumber);
@@ -24,5 +28,8 @@ struct ObjectiveInfo {
         v("totaltime", totaltime);
         v("LevelPrize", LevelPrize);
         v("BreakableItems", BreakableItems);
+        v("HumanSightScale", HumanSightScale);
+        v("HumanChaseSpeed", HumanChaseSpeed);
+        v("CalmSeconds", CalmSeconds);
     }
 };
