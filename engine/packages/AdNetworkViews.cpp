@@ -110,6 +110,7 @@ GameObject* AdNetworkViews::makeBannerView(const std::shared_ptr<AdNetworkBanner
     auto* image = o->addComponent<Image>();
     image->cornerRadius = 4.0f;
     auto* button = o->addComponent<Button>();
+    button->navigable = false; // pressed by pointer or touch only
     button->onClick.listeners.subscribe([weak = std::weak_ptr<AdNetworkBanner>(banner)] {
         if (auto b = weak.lock()) b->click();
     });
@@ -134,7 +135,11 @@ GameObject* AdNetworkViews::ensureFullScreenView() {
     GameObject* creative = uiObject(world_, "AdCreative", *f, glm::vec2(0.5f), glm::vec2(0.5f),
                                     glm::vec2(0.5f), glm::vec2(0.0f, -10.0f), glm::vec2(440.0f, 220.0f));
     creative->addComponent<Image>()->cornerRadius = 18.0f;
-    creative->addComponent<Button>()->onClick.listeners.subscribe([shown = shownAd_] {
+    // The picture takes clicks and taps; the focus goes only to the close button, once it shows (until
+    // then A and B do nothing here, and the game below cannot be reached either).
+    auto* creativeButton = creative->addComponent<Button>();
+    creativeButton->navigable = false;
+    creativeButton->onClick.listeners.subscribe([shown = shownAd_] {
         if (auto ad = shown->lock()) ad->click();
     });
     label(world_, "AdName", *creative, "", 30, true);
@@ -225,7 +230,13 @@ void AdNetworkViews::syncFullScreen(const std::shared_ptr<AdNetworkFullScreenAd>
         else
             t->text = "Reward in " + std::to_string(static_cast<int>(std::ceil(ad->countdownLeft()))) + " s";
     }
-    if (Transform* c = root.find("AdCloseButton")) setActive(&c->gameObject(), ad->isClosable());
+    if (Transform* c = root.find("AdCloseButton")) {
+        setActive(&c->gameObject(), ad->isClosable());
+        // A pad's A pressed out of habit must not throw a reward away: until it is earned the close
+        // button takes clicks and taps only, and the keys wait with the countdown.
+        const bool forfeits = ad->format() == AdFormat::Rewarded && !ad->rewardEarned();
+        c->gameObject().getComponent<Button>()->navigable = !forfeits;
+    }
 }
 
 } // namespace engine

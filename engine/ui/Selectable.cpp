@@ -111,6 +111,7 @@ void Selectable::onPointerUp(const PointerEvent& e) {
 void Selectable::visitFields(FieldVisitor& v) {
     Behaviour::visitFields(v);
     v("interactable", interactable);
+    v("navigable", navigable);
     v("transition", transition);
     v("targetGraphic", targetGraphic);
     v("normalColor", normalColor);

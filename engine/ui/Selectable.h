@@ -20,6 +20,9 @@ class Selectable : public Behaviour, public PointerHandler {
     enum class State { Normal, Highlighted, Pressed, Disabled };
 
     bool interactable = true;
+    /// False: the pointer and touch may press it, but keyboard and pad focus never land on it (an ad's
+    /// picture: a stray A must not count as a click on an advertisement).
+    bool navigable = true;
     Transition transition = Transition::ColorTint;
     Handle<Graphic> targetGraphic; ///< empty: the first Image or Text on this object
     // Multiplied into the target's colour. Above 1 brightens (the result is clamped).

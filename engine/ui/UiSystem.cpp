@@ -308,8 +308,9 @@ void UiSystem::visit(GameObject& object, const Frame& parent, bool isRoot, bool 
             f.alpha = std::clamp(f.alpha, 0.0f, 1.0f);
         }
         for (Selectable* s : node->selectables) {
-            focusEntries_.push_back(
-                {s, screen, f.screen, f.interactable && f.alpha > 0.01f && s->interactable && s->isActiveAndEnabled()});
+            if (s->navigable)
+                focusEntries_.push_back({s, screen, f.screen,
+                                         f.interactable && f.alpha > 0.01f && s->interactable && s->isActiveAndEnabled()});
             s->focusShown_ = s == focus;
             if (draw) s->updateTransition(dt, f.interactable);
         }
