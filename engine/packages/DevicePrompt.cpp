@@ -46,13 +46,7 @@ void DevicePrompt::apply() {
 }
 
 void DevicePrompt::onLiveChanged(bool live) {
-    if (live && subscription_ == 0) {
-        subscription_ = Input::deviceChanged().subscribe([this](InputDevice) { apply(); }, this);
-        apply();
-    } else if (!live && subscription_ != 0) {
-        Input::deviceChanged().unsubscribe(subscription_);
-        subscription_ = 0;
-    }
+    watch_.follow(live, [this] { apply(); });
 }
 
 void DevicePrompt::visitFields(FieldVisitor& v) {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/core/Behaviour.h"
-#include "engine/core/Event.h"
+#include "engine/input/DeviceWatch.h"
 #include "engine/input/InputDevice.h"
 
 #include <string>
@@ -33,7 +33,7 @@ class DevicePrompt : public Behaviour {
   private:
     Text* label();
 
-    Event<InputDevice>::Token subscription_ = 0;
+    DeviceWatch watch_;
     std::string loaded_; // the label's own text, the touch wording when `touch` is empty
     bool loadedKnown_ = false;
 };

@@ -36,13 +36,7 @@ void OnScreenControls::apply() {
 }
 
 void OnScreenControls::onLiveChanged(bool live) {
-    if (live && subscription_ == 0) {
-        subscription_ = Input::deviceChanged().subscribe([this](InputDevice) { apply(); }, this);
-        apply();
-    } else if (!live && subscription_ != 0) {
-        Input::deviceChanged().unsubscribe(subscription_);
-        subscription_ = 0;
-    }
+    watch_.follow(live, [this] { apply(); });
 }
 
 void OnScreenControls::visitFields(FieldVisitor& v) {

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "engine/core/Behaviour.h"
-#include "engine/core/Event.h"
-#include "engine/input/InputDevice.h"
+#include "engine/input/DeviceWatch.h"
 
 #include <vector>
 
@@ -31,7 +30,7 @@ class OnScreenControls : public Behaviour {
   private:
     bool holdsThis(const GameObject& object) const;
 
-    Event<InputDevice>::Token subscription_ = 0;
+    DeviceWatch watch_;
 };
 
 } // namespace engine

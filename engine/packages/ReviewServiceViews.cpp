@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/packages/DevicePrompt.h"
 #include "engine/packages/ReviewService.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -79,7 +80,13 @@ GameObject* ReviewServiceViews::ensureDialog(ReviewService& service) {
         uiObject(world_, "ReviewTitle", *panel, {0.5f, 1.0f}, {0.0f, -26.0f}, {300.0f, 28.0f});
     label(world_, "ReviewTitleLabel", *title, "Enjoying Tiny Havoc?", 18, kInk)->bold = true;
     GameObject* hint = uiObject(world_, "ReviewHint", *panel, {0.5f, 1.0f}, {0.0f, -52.0f}, {300.0f, 20.0f});
-    label(world_, "ReviewHintLabel", *hint, "Tap a star to rate it.", 12, kInk);
+    Text* hintText = label(world_, "ReviewHintLabel", *hint, "Tap a star to rate it.", 12, kInk);
+    auto* prompt = hint->addComponent<DevicePrompt>();
+    prompt->target = hintText;
+    prompt->mouse = "Click a star to rate it.";
+    prompt->keyboard = "Pick a star with the arrows, Return to rate it.";
+    prompt->gamepad = "Pick a star with the d-pad, A to rate it.";
+    prompt->apply();
 
     for (int i = 1; i <= 5; ++i) {
         GameObject* star = button(world_, "ReviewStar" + std::to_string(i), *panel,

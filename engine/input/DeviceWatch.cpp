@@ -1,0 +1,17 @@
+#include "engine/input/DeviceWatch.h"
+
+#include "engine/input/Input.h"
+
+namespace engine {
+
+void DeviceWatch::follow(bool on, std::function<void()> onChange) {
+    if (on && token_ == 0) {
+        token_ = Input::deviceChanged().subscribe([onChange](InputDevice) { onChange(); }, this);
+        onChange();
+    } else if (!on && token_ != 0) {
+        Input::deviceChanged().unsubscribe(token_);
+        token_ = 0;
+    }
+}
+
+} // namespace engine
