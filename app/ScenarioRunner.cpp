@@ -527,6 +527,12 @@ struct ScenarioRunner::Impl {
                 runFrames(1);
             }
         });
+        // The game's clock rate, as a pause sets it (0) or a slow-down does; real-time waits ignore it.
+        add("time-scale", 1, 1, "time-scale V", [](const Args& a) {
+            const double scale = numberArg(a[0], "a time scale");
+            if (!(scale >= 0.0 && scale <= 100.0)) unrunnable("expected a time scale from 0 to 100, got " + a[0].text);
+            engine::Time::setTimeScale(static_cast<float>(scale));
+        });
         add("frames", 1, 1, "frames N", [this](const Args& a) {
             const int64_t n = intArg(a[0], "a frame count");
             if (n < 0) unrunnable("cannot run a negative number of frames");

@@ -2,6 +2,8 @@
 
 #include "engine/packages/RegisterPackagesAds.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "game/Ads/CrossPromo/BC_CustomAdManager.h"
+#include "game/Ads/CrossPromo/BC_CustomIconAdManager.h"
 #include "game/Ads/Scripts/AdManager.h"
 #include "game/App Review/AppReview.h"
 
@@ -21,4 +23,11 @@ void registerAds(engine::ComponentRegistry& r) {
     r.add<AppReview>("AppReview")
         .method("DisplayAppReview", &AppReview::DisplayAppReview)
         .method("Log", &AppReview::Log);
+    r.add<BC_CustomAdManager>("BC_CustomAdManager")
+        .method("ChangeAd", &BC_CustomAdManager::ChangeAd)
+        .method("LoadNextAd", &BC_CustomAdManager::LoadNextAd)
+        .method("OpenAd", &BC_CustomAdManager::OpenAd);
+    r.add<BC_CustomIconAdManager>("BC_CustomIconAdManager")
+        .method("LoadAd", &BC_CustomIconAdManager::LoadAd)
+        .method("OpenAd", &BC_CustomIconAdManager::OpenAd);
 }

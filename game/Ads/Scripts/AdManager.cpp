@@ -3,6 +3,8 @@
 #include "engine/core/Log.h"
 #include "engine/packages/AdNetwork.h"
 
+#include <utility>
+
 void AdManager::start() {
     if (isDuplicate()) return;
     SetAdIDs();
@@ -42,6 +44,8 @@ void AdManager::OnInitialized(const engine::InitializationStatus& status) {
     _MediumBannerAd.RequestMediumBannerAd();
     _InterAd.RequestInterstitialAd();
     _RewardedAd.RequestRewardedAd();
+    if (std::exchange(_bannerWanted, false)) _BannerAd.ShowBannerAd();
+    if (std::exchange(_mediumBannerWanted, false)) _MediumBannerAd.ShowMediumBannerAd();
 }
 
 void AdManager::ShowAppOpenAd() {
@@ -49,18 +53,26 @@ void AdManager::ShowAppOpenAd() {
 }
 
 void AdManager::ShowBannerAd() {
-    if (isInitialized) _BannerAd.ShowBannerAd();
+    if (isInitialized)
+        _BannerAd.ShowBannerAd();
+    else
+        _bannerWanted = true;
 }
 
 void AdManager::HideBannerAd() {
+    _bannerWanted = false;
     _BannerAd.HideBannerAd();
 }
 
 void AdManager::ShowMediumBannerAd() {
-    if (isInitialized) _MediumBannerAd.ShowMediumBannerAd();
+    if (isInitialized)
+        _MediumBannerAd.ShowMediumBannerAd();
+    else
+        _mediumBannerWanted = true;
 }
 
 void AdManager::HideMediumBannerAd() {
+    _mediumBannerWanted = false;
     _MediumBannerAd.HideMediumBannerAd();
 }
 
@@ -87,6 +99,8 @@ void AdManager::Logs(const std::string& log) {
 void AdManager::visitFields(engine::FieldVisitor& v) {
     Singletonee<AdManager>::visitFields(v);
     v("isInitialized", isInitialized);
+    v("_bannerWanted", _bannerWanted);
+    v("_mediumBannerWanted", _mediumBannerWanted);
     v("showTestAd", showTestAd);
     v("_AppOpenAd", _AppOpenAd);
     v("_BannerAd", _BannerAd);

@@ -15,7 +15,8 @@
 /// The one place the game shows ads through. Lives for the whole run (the first one stays, later
 /// copies remove themselves); reach it as `AdManager::Instance->…`. It starts the ad network when it
 /// starts and hands each format to its controller. Until the network reports it is initialised the
-/// show calls (and ShowRewardedAd's reward) do nothing; the hide calls always work.
+/// full-screen show calls (and ShowRewardedAd's reward) do nothing; a banner asked for meanwhile shows
+/// once it is (the main menu asks as it opens, which may be before); the hide calls always work.
 class AdManager : public Singletonee<AdManager> {
   public:
     /// Test mode: every format loads the network's test units instead of the game's identifiers.
@@ -46,6 +47,8 @@ class AdManager : public Singletonee<AdManager> {
     void OnInitialized(const engine::InitializationStatus& status);
 
     bool isInitialized = false;
+    bool _bannerWanted = false;       ///< ShowBannerAd before initialisation, not hidden since
+    bool _mediumBannerWanted = false; ///< the same for the medium banner
     AppOpenAd _AppOpenAd;
     BannerAd _BannerAd;
     MediumBannerAd _MediumBannerAd;

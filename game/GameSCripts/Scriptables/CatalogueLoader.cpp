@@ -1,5 +1,6 @@
 #include "game/GameSCripts/Scriptables/CatalogueLoader.h"
 
+#include "game/Ads/CrossPromo/BC_CustomAdData.h"
 #include "game/GameSCripts/Scriptables/EnemyCardList.h"
 #include "game/GameSCripts/Scriptables/LevelCardList.h"
 #include "game/GameSCripts/Scriptables/LevelObjectives.h"
@@ -128,7 +129,8 @@ void CatalogueLoader::check(const std::filesystem::path& file, LoadReport& repor
     if (checkAs<PlayerCardList>(*json, label, report)) return;
     if (checkAs<EnemyCardList>(*json, label, report)) return;
     if (checkAs<LevelCardList>(*json, label, report)) return;
-    checkAs<LevelObjectives>(*json, label, report);
+    if (checkAs<LevelObjectives>(*json, label, report)) return;
+    checkAs<BC_CustomAdData>(*json, label, report);
 }
 
 void CatalogueLoader::clearCache() {
