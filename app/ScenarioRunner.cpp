@@ -8,6 +8,7 @@
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
+#include "engine/input/Interruptions.h"
 #include "engine/input/KeyNames.h"
 #include "engine/input/PadButtonNames.h"
 #include "engine/packages/AdNetwork.h"
@@ -731,6 +732,12 @@ struct ScenarioRunner::Impl {
             engine::Input::setLastDevice(*device);
         });
 
+        // What takes the player away from the game: the window's focus, minimising, a pad going away.
+        add("interrupt", 1, 1, "interrupt focus|minimize|pad", [](const Args& a) {
+            const auto why = engine::Interruptions::fromName(a[0].text);
+            if (!why) unrunnable("expected focus, minimize or pad, got " + inQuotes(a[0].text));
+            engine::Interruptions::raise(*why);
+        });
         add("pad", 2, 2, "pad BUTTON down|up", [this, downOrUp, listed](const Args& a) {
             if (!engine::padButtonFromName(a[0].text))
                 unrunnable("unknown gamepad button " + inQuotes(a[0].text) +

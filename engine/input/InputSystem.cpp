@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/input/InputState.h"
+#include "engine/input/Interruptions.h"
 
 #include <SDL.h>
 
@@ -72,6 +73,7 @@ void closeController(SDL_JoystickID id) {
         SDL_GameControllerClose(it->second);
         controllers().erase(it);
         Log::info("Input: game controller disconnected");
+        Interruptions::raise(Interruption::PadDisconnected);
     }
     InputState::instance().padRemoved(id);
 }
@@ -144,6 +146,11 @@ bool InputSystem::handleSdlEvent(const SDL_Event& e) {
     case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
             s.releaseAllDevices();
+            Interruptions::raise(Interruption::FocusLost);
+            return true;
+        }
+        if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+            Interruptions::raise(Interruption::Minimized);
             return true;
         }
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) {

@@ -8,6 +8,7 @@
 #include "game/GameSCripts/CompletedPanelCo.h"
 #include "game/GameSCripts/CurrencyManager.h"
 #include "game/GameSCripts/CurrencyUi.h"
+#include "game/GameSCripts/PauseOnInterruption.h"
 #include "game/GameSCripts/PlayerSoundEvent.h"
 #include "game/GameSCripts/UIManager.h"
 
@@ -56,6 +57,8 @@ void registerLevelUi(engine::ComponentRegistry& r) {
     r.add<CurrencyUi>("CurrencyUi").method("UpdateCoinsUi", &CurrencyUi::UpdateCoinsUi);
 
     r.add<CompletedPanelCo>("CompletedPanelCo");
+
+    r.add<PauseOnInterruption>("PauseOnInterruption");
 
     using Hud = UIManager;
     r.add<UIManager>("UIManager")

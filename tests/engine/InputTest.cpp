@@ -2,6 +2,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
+#include "engine/input/Interruptions.h"
 #include "engine/input/KeyNames.h"
 #include "engine/input/PadButtonNames.h"
 
@@ -282,7 +283,9 @@ TEST_F(InputTest, KeyRepeatsAndFocusLoss) {
     frames();
     EXPECT_EDGES(button("Jump"), true, false, false, "a repeat is no new press");
 
-    // The window misses the releases while unfocused: nothing stays stuck.
+    // The window misses the releases while unfocused: nothing stays stuck, and the game is told.
+    std::vector<Interruption> told;
+    const auto token = Interruptions::raised().subscribe([&](Interruption why) { told.push_back(why); });
     send(finger(SDL_FINGERDOWN, 5, 0.5f, 0.5f));
     frames();
     send(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
@@ -291,6 +294,11 @@ TEST_F(InputTest, KeyRepeatsAndFocusLoss) {
     EXPECT_FALSE(Input::anyKey());
     ASSERT_EQ(Input::touchCount(), 1);
     EXPECT_EQ(Input::getTouch(0).phase, TouchPhase::Canceled);
+    send(windowEvent(SDL_WINDOWEVENT_MINIMIZED));
+    send(windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED));
+    Interruptions::raised().unsubscribe(token);
+    EXPECT_EQ(told, (std::vector<Interruption>{Interruption::FocusLost, Interruption::Minimized}))
+        << "gaining the focus back is no interruption";
 }
 
 TEST(InputKeyNames, NamesMapToScancodes) {
