@@ -6,6 +6,7 @@
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 #include "game/Enemies/AIMovement.h"
+#include "game/Shared/ObjectTags.h"
 
 #include <algorithm>
 #include <glm/geometric.hpp>
@@ -16,8 +17,8 @@ using namespace engine;
 
 namespace {
 
-constexpr std::array<std::string_view, 8> kToyTags = {"Ball", "Pumpkin", "Wood", "Car", "Crystal", "Bulb", "Cement", "Gift"};
-constexpr std::array<std::string_view, 3> kPropTags = {"Destroyable", "Props", "Bins"};
+constexpr const auto& kToyTags = tags::kToys;
+constexpr const auto& kPropTags = tags::kProps;
 
 bool OneOf(const std::string& tag, auto const& tags) {
     return std::find(tags.begin(), tags.end(), std::string_view(tag)) != tags.end();

@@ -22,6 +22,7 @@
 #include "game/GameSCripts/CurrencyManager.h"
 #include "game/GameSCripts/LateBound.h"
 #include "game/GameSCripts/LvlManager.h"
+#include "game/GameSCripts/StuckHelp.h"
 #include "game/GameSCripts/UIManager.h"
 
 #include <filesystem>
@@ -228,6 +229,7 @@ void GameManager::Win(bool humanSide) {
     Log::info("GameManager: level " + std::to_string(AppController::SelectedLevelId) + " of map " +
               std::to_string(AppController::SelectedEnvironment) + " won");
     _checkLevelCompletePref();
+    StuckHelp::LevelWon();
     SetActive(hitBtn, false);
     startRoutine(humanSide ? _HumanlevelWinco() : _levelCompleteCo());
     StopSound("Deaths");
@@ -313,6 +315,8 @@ void GameManager::PayPrize() {
     LvlManager* level = LvlManager::Instance.get();
     if (!level) Log::errorOnce("GameManager.LvlManager", "GameManager: no level setup; the prize has no level part");
     TotalCoins = Random::range(500, 1000) + (level ? level->LevelPrize : 0);
+    // A relaxed retry (more time) pays less.
+    if (level && level->relaxed) TotalCoins = static_cast<int>(TotalCoins * StuckHelp::kRelaxedPrizeFactor);
     HudText(&UIManager::TotalPrizeText, std::to_string(TotalCoins));
     if (CurrencyManager* c = Currency()) c->AddCurrency(c->_coinsPref, TotalCoins);
 }
@@ -337,9 +341,11 @@ void GameManager::LvlFailed() {
         Log::info("GameManager: LvlFailed after the level was won; ignored");
         return;
     }
-    if (!_levelLost)
+    if (!_levelLost) {
         Log::info("GameManager: level " + std::to_string(AppController::SelectedLevelId) + " of map " +
                   std::to_string(AppController::SelectedEnvironment) + " lost");
+        StuckHelp::LevelLost();
+    }
     GameObject* player = ActivePlayer.get();
     SetActive(Wincam, true);
     if (player) MoveTo(Wincam, player->transform());

@@ -6,6 +6,7 @@
 #include "engine/scene/SceneFile.h"
 #include "game/GameSCripts/AppController.h"
 #include "game/GameSCripts/B_Timer.h"
+#include "game/GameSCripts/StuckHelp.h"
 #include "game/GameSCripts/GameManager.h"
 #include "game/GameSCripts/LateBound.h"
 #include "game/GameSCripts/Mainmenu/PlayerSelManager.h"
@@ -63,6 +64,8 @@ void LvlManager::awake() {
 void LvlManager::start() {
     Instance = this;
     ApplyObjectives();
+    relaxed = StuckHelp::TakeRelaxed();
+    if (relaxed) totaltime *= StuckHelp::kRelaxedTimeFactor;
 
     if (B_Timer* timer = B_Timer::instance.get()) {
         if (totaltime > 0.0f)
@@ -203,6 +206,7 @@ void LvlManager::visitFields(FieldVisitor& v) {
     v("GoatEnemyCount", GoatEnemyCount);
     v("BreakableItems", BreakableItems);
     v("totaltime", totaltime);
+    v("relaxed", relaxed);
     v("HomeTrigger", HomeTrigger);
     v("CollectTextObj", CollectTextObj);
     v("_levelObjectives", _levelObjectives);

@@ -37,6 +37,7 @@ public:
     engine::Handle<engine::GameObject> HomeTrigger; ///< where collectibles are delivered
     std::string CollectTextObj;                     ///< objective text for the HUD
     HumanPace humanPace; ///< how keen this level's humans are (from the objectives when set)
+    bool relaxed = false; ///< a relaxed retry after losses in a row: more time, a smaller prize
 
     static inline engine::Handle<LvlManager> Instance;
 

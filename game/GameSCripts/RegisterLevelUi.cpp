@@ -10,6 +10,7 @@
 #include "game/GameSCripts/CurrencyUi.h"
 #include "game/GameSCripts/PauseOnInterruption.h"
 #include "game/GameSCripts/PlayerSoundEvent.h"
+#include "game/GameSCripts/StuckHelp.h"
 #include "game/GameSCripts/UIManager.h"
 
 namespace {
@@ -59,6 +60,7 @@ void registerLevelUi(engine::ComponentRegistry& r) {
     r.add<CompletedPanelCo>("CompletedPanelCo");
 
     r.add<PauseOnInterruption>("PauseOnInterruption");
+    r.add<StuckHelp>("StuckHelp").method("AcceptRelaxed", &StuckHelp::AcceptRelaxed);
 
     using Hud = UIManager;
     r.add<UIManager>("UIManager")
