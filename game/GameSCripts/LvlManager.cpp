@@ -65,7 +65,12 @@ void LvlManager::start() {
     Instance = this;
     ApplyObjectives();
     relaxed = StuckHelp::TakeRelaxed();
-    if (relaxed) totaltime *= StuckHelp::kRelaxedTimeFactor;
+    if (relaxed) {
+        const float before = totaltime;
+        totaltime *= StuckHelp::kRelaxedTimeFactor;
+        // The objective names its time limit ("… within 3:00."): it names the new one.
+        CollectTextObj = StuckHelp::WithTimeLimit(CollectTextObj, before, totaltime);
+    }
 
     if (B_Timer* timer = B_Timer::instance.get()) {
         if (totaltime > 0.0f)

@@ -12,6 +12,9 @@
 #include "game/GameSCripts/UIManager.h"
 #include "game/Shared/ObjectTags.h"
 
+#include <algorithm>
+#include <cmath>
+
 using namespace engine;
 
 namespace {
@@ -46,6 +49,18 @@ void StuckHelp::LevelLost() {
 void StuckHelp::LevelWon() {
     PrefsStore& prefs = PrefsStore::instance();
     if (prefs.hasKey(StreakKey())) prefs.deleteKey(StreakKey());
+}
+
+std::string StuckHelp::WithTimeLimit(std::string text, float before, float after) {
+    auto clock = [](float seconds) {
+        const int whole = static_cast<int>(std::lround(std::clamp(seconds, 0.0f, 359999.0f)));
+        const int s = whole % 60;
+        return std::to_string(whole / 60) + (s < 10 ? ":0" : ":") + std::to_string(s);
+    };
+    const std::string from = clock(before), to = clock(after);
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
 }
 
 bool StuckHelp::TakeRelaxed() {

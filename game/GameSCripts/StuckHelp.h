@@ -31,6 +31,8 @@ class StuckHelp : public engine::Behaviour {
     static void LevelWon();
     /// True once for the level start that follows an accepted offer for that same level.
     static bool TakeRelaxed();
+    /// `text` with the time limit `before` ("3:00") written as `after` wherever it appears.
+    static std::string WithTimeLimit(std::string text, float before, float after);
     /// The offer's button: plays the level again with the relaxed timer.
     void AcceptRelaxed();
 
