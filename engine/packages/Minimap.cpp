@@ -93,7 +93,7 @@ void Minimap::lateUpdate() {
             rect->anchoredPosition = *p;
             rect->sizeDelta = glm::vec2(marker->size);
             image->color = marker->color;
-            image->cornerRadius = marker->size * 0.5f;
+            image->cornerRadius = marker->shape == MinimapMarker::Shape::Square ? marker->size * 0.12f : marker->size * 0.5f;
             image->gameObject().setActive(true);
             ++shown;
         }

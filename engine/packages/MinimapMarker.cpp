@@ -28,6 +28,7 @@ void MinimapMarker::onLiveChanged(bool live) {
 void MinimapMarker::visitFields(FieldVisitor& v) {
     Behaviour::visitFields(v);
     v("color", color);
+    v("shape", shape);
     v("size", size);
     v("clampToEdge", clampToEdge);
 }

@@ -58,7 +58,9 @@ void GrimanceMovement::update() {
 
     GameObject* target = Target.get();
     const glm::vec3 here = transform().position();
-    if (target && !Isend && glm::distance(here, target->transform().position()) <= detectionRadius) {
+    const bool sees = target && !Isend && glm::distance(here, target->transform().position()) <= detectionRadius;
+    SetAlert(sees);
+    if (sees) {
         if (UIManager* hud = UIManager::Instance.get()) hud->DangerFun();
         const glm::vec3 there = target->transform().position();
         agent->setDestination(there);
@@ -71,6 +73,23 @@ void GrimanceMovement::update() {
     CanRun = agent->remainingDistance() < kArrivalDistance;
     // The calm start's patrol point may have led near the player's spot: choose afresh once it ends.
     if (CanRun || (wasCalm && calmLeft <= 0.0f)) MoveToRandomPosition();
+}
+
+void GrimanceMovement::SetAlert(bool seesPlayer) {
+    alertFor_ += Time::deltaTime();
+    Alert next = alert_;
+    if (seesPlayer) {
+        if (alert_ == Alert::Patrolling || alert_ == Alert::LostTrack) next = Alert::Noticed;
+        else if (alert_ == Alert::Noticed && alertFor_ >= kNoticedSeconds) next = Alert::Chasing;
+    } else if (alert_ == Alert::Noticed || alert_ == Alert::Chasing) {
+        next = Alert::LostTrack;
+    } else if (alert_ == Alert::LostTrack && alertFor_ >= kLostTrackSeconds) {
+        next = Alert::Patrolling;
+    }
+    if (next != alert_) {
+        alert_ = next;
+        alertFor_ = 0.0f;
+    }
 }
 
 std::optional<glm::vec3> GrimanceMovement::DrawPatrolPoint(const glm::vec3& here) {
@@ -114,6 +133,7 @@ void GrimanceMovement::visitFields(FieldVisitor& v) {
     v("Target", Target);
     v("detectionRadius", detectionRadius);
     v("chaseSpeed", chaseSpeed);
+    v("alert", alert_);
     v("calmLeft", calmLeft);
     v("CanRun", CanRun);
     v("Isend", Isend);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
 #include "engine/navigation/NavMeshAgent.h"
@@ -14,6 +15,14 @@
 /// player is within `detectionRadius`.
 class GrimanceMovement : public engine::Behaviour {
 public:
+    /// What the human is doing, as the player is shown it (icons over the head, the minimap, the
+    /// danger warning): patrolling; has just noticed the player (the first moments of a chase);
+    /// chasing; lost track (a few seconds after the player got away).
+    enum class Alert { Patrolling, Noticed, Chasing, LostTrack };
+    static constexpr float kNoticedSeconds = 0.75f;
+    static constexpr float kLostTrackSeconds = 3.0f;
+    Alert alert() const { return alert_; }
+
     engine::Handle<engine::NavMeshAgent> navMeshAgent; ///< the agent on this object, taken at start
     engine::Handle<engine::GameObject> Target;         ///< the player (GameManager.ActivePlayer)
     float detectionRadius = 12.0f;                     ///< metres; at exactly this distance it chases
@@ -45,9 +54,17 @@ private:
     bool CanRun = false;
     bool once = false;
     float chaseSpeed = kChaseSpeed;
+    Alert alert_ = Alert::Patrolling;
+    float alertFor_ = 0.0f; ///< seconds in the current alert state
+    void SetAlert(bool seesPlayer);
     float calmLeft = 0.0f;   ///< seconds of play left in the calm start
     float placedSight = -1;  ///< detectionRadius before any pace (negative: no pace set yet)
 
     /// A patrol point within moveRadius; during the calm start, the draw farthest from the player.
     std::optional<glm::vec3> DrawPatrolPoint(const glm::vec3& here);
+};
+
+template <> struct engine::EnumNames<GrimanceMovement::Alert> {
+    static constexpr bool defined = true;
+    static constexpr const char* names[] = {"Patrolling", "Noticed", "Chasing", "LostTrack"};
 };

@@ -2,7 +2,9 @@
 
 #include "engine/scene/ComponentRegistry.h"
 #include "game/Enemies/AIMovement.h"
+#include "game/Enemies/AlertIcon.h"
 #include "game/Enemies/AlligatorAttack.h"
+#include "game/Enemies/ChaseWarning.h"
 #include "game/Enemies/EnemyAttack.h"
 #include "game/Enemies/EnemyCollectiveController.h"
 #include "game/Enemies/GoatAi.h"
@@ -43,6 +45,8 @@ void registerEnemies(engine::ComponentRegistry& r) {
         .method("Celebrate", &HumansAttack::Celebrate)
         .staticField("ReviveOfferedIn", &HumansAttack::ReviveOfferedIn);
     r.add<HumansAi>("HumansAi");
+    r.add<AlertIcon>("AlertIcon");
+    r.add<ChaseWarning>("ChaseWarning");
 
     r.add<EnemyCollectiveController>("EnemyCollectiveController")
         .method("Actiavte", &EnemyCollectiveController::Actiavte)
