@@ -663,11 +663,25 @@ std::optional<RaycastHit> PhysicsWorld::raycast(const glm::vec3& origin, const g
     struct Callback : btCollisionWorld::ClosestRayResultCallback {
         Callback(const btVector3& f, const btVector3& t, const Impl& i, uint32_t mask, bool triggers)
             : ClosestRayResultCallback(f, t), impl(i), layerMask(mask), includeTriggers(triggers) {}
+        // Objects the ray could only pass through are turned away before their shapes are tested.
+        bool needsCollision(btBroadphaseProxy* p) const override {
+            if (!ClosestRayResultCallback::needsCollision(p)) return false;
+            const auto* object = static_cast<const btCollisionObject*>(p->m_clientObject);
+            const auto* proxy = object ? static_cast<const Proxy*>(object->getUserPointer()) : nullptr;
+            if (!proxy) return false;
+            if (const ColliderSlot* own = proxy->collider) return accepts(*own);
+            if (!proxy->body) return false;
+            const auto& solids = proxy->body->solids;
+            return std::any_of(solids.begin(), solids.end(), [this](const ColliderSlot* s) { return accepts(*s); });
+        }
+        bool accepts(const ColliderSlot& cs) const {
+            return (!cs.trigger || includeTriggers) && ((layerMask >> cs.layer) & 1u) != 0;
+        }
         btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
             const auto* proxy = static_cast<const Proxy*>(r.m_collisionObject->getUserPointer());
             const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
             ColliderSlot* cs = proxy ? impl.colliderAt(*proxy, child) : nullptr;
-            if (!cs || (cs->trigger && !includeTriggers) || ((layerMask >> cs->layer) & 1u) == 0) return m_closestHitFraction;
+            if (!cs || !accepts(*cs)) return m_closestHitFraction;
             hit = cs;
             return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
         }
