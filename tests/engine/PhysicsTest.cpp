@@ -182,7 +182,7 @@ public:
     void onTriggerExit(Collider&) override { events.emplace_back("exit", transform().position().x); }
 };
 
-TEST_F(PhysicsTest, TriggerOverlapsOfCapsulesBeginAndEndWhereTheSurfacesMeet) {
+TEST_F(PhysicsTest, TriggerOverlapsBeginAndEndWhereTheSurfacesMeet) {
     // A static trigger at the origin; a weightless body crossing it along x at 5 m/s (0.1 m a step).
     // `touchX` is where the body's surface first meets the trigger's, by the shapes' sizes.
     struct Case {
@@ -200,11 +200,15 @@ TEST_F(PhysicsTest, TriggerOverlapsOfCapsulesBeginAndEndWhereTheSurfacesMeet) {
             c->direction = axis;
         };
     };
+    auto sphere = [](float r) { return [r](GameObject& o) { o.addComponent<SphereCollider>()->radius = r; }; };
     const Case cases[] = {
         {"capsule body through a box", box({2, 2, 2}), capsule(0.5f, 2.0f, 1), false, -1.5f},
         {"box body through a capsule", capsule(1.0f, 4.0f, 2), box({1, 1, 1}), false, -1.5f},
         {"offset capsule wholly inside a big box for a while", box({6, 6, 6}), capsule(0.5f, 2.0f, 2), true, -3.5f},
         {"capsule through a capsule", capsule(0.5f, 3.0f, 1), capsule(0.5f, 2.0f, 1), false, -1.0f},
+        {"sphere body through a box", box({2, 2, 2}), sphere(0.5f), false, -1.5f},
+        {"box body through a sphere", sphere(1.0f), box({1, 1, 1}), false, -1.5f},
+        {"offset sphere through a sphere", sphere(0.75f), sphere(0.25f), true, -1.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
