@@ -179,7 +179,7 @@ void Transform::setSiblingIndex(size_t index) {
     auto& s = parent_->children_;
     s.erase(std::remove(s.begin(), s.end(), this), s.end());
     s.insert(s.begin() + static_cast<std::ptrdiff_t>(std::min(index, s.size())), this);
-    owner_.world().siblingOrderChanged();
+    owner_.world().siblingOrderChanged(owner_);
 }
 void Transform::setAsLastSibling() { setSiblingIndex(~size_t{0}); }
 void Transform::setAsFirstSibling() { setSiblingIndex(0); }
