@@ -61,11 +61,9 @@ void Transform::setRotation(const glm::quat& world) {
 }
 glm::vec3 Transform::eulerAngles() const { return glm::degrees(glm::eulerAngles(rotation())); }
 void Transform::setEulerAngles(const glm::vec3& degrees) { setRotation(glm::quat(glm::radians(degrees))); }
-glm::vec3 Transform::lossyScale() const {
-    if (scaleDirty_) {
-        worldScale_ = parent_ ? parent_->lossyScale() * localScale_ : localScale_;
-        scaleDirty_ = false;
-    }
+glm::vec3 Transform::freshLossyScale() const {
+    worldScale_ = parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+    scaleDirty_ = false;
     return worldScale_;
 }
 

@@ -39,12 +39,17 @@ struct CombineRules {
     }
 };
 
-int checkedLayer(const GameObject& object) {
+int layerOutOfRange(const GameObject& object) {
     const int layer = object.layer();
-    if (layer >= 0 && layer < PhysicsWorld::kLayerCount) return layer;
     Log::warningOnce("physics-layer:" + object.path(), "Physics: layer " + std::to_string(layer) + " of '" +
                                                            object.path() + "' is outside 0..31; using layer 0");
     return 0;
+}
+
+// Every collider is looked at every step: the usual case stays inline, the warning out of the way.
+inline int checkedLayer(const GameObject& object) {
+    const int layer = object.layer();
+    return layer >= 0 && layer < PhysicsWorld::kLayerCount ? layer : layerOutOfRange(object);
 }
 
 float positive(float value, const Collider& c, const char* what) {
