@@ -61,11 +61,9 @@ void Transform::setRotation(const glm::quat& world) {
 }
 glm::vec3 Transform::eulerAngles() const { return glm::degrees(glm::eulerAngles(rotation())); }
 void Transform::setEulerAngles(const glm::vec3& degrees) { setRotation(glm::quat(glm::radians(degrees))); }
-glm::vec3 Transform::lossyScale() const {
-    if (scaleDirty_) {
-        worldScale_ = parent_ ? parent_->lossyScale() * localScale_ : localScale_;
-        scaleDirty_ = false;
-    }
+glm::vec3 Transform::freshLossyScale() const {
+    worldScale_ = parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+    scaleDirty_ = false;
     return worldScale_;
 }
 
@@ -179,7 +177,7 @@ void Transform::setSiblingIndex(size_t index) {
     auto& s = parent_->children_;
     s.erase(std::remove(s.begin(), s.end(), this), s.end());
     s.insert(s.begin() + static_cast<std::ptrdiff_t>(std::min(index, s.size())), this);
-    owner_.world().siblingOrderChanged();
+    owner_.world().siblingOrderChanged(owner_);
 }
 void Transform::setAsLastSibling() { setSiblingIndex(~size_t{0}); }
 void Transform::setAsFirstSibling() { setSiblingIndex(0); }

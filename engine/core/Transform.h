@@ -48,7 +48,7 @@ public:
     glm::vec3 eulerAngles() const;
     void setEulerAngles(const glm::vec3& degrees);
     /// Product of the scales up the tree (exact only without rotated non-uniform parents).
-    glm::vec3 lossyScale() const;
+    glm::vec3 lossyScale() const { return scaleDirty_ ? freshLossyScale() : worldScale_; }
 
     glm::vec3 forward() const; ///< +Z of the object in world space
     glm::vec3 right() const;   ///< +X
@@ -99,6 +99,7 @@ private:
         if (!worldDirty_ || !rotationDirty_ || !scaleDirty_) markMoved();
     }
     void markMoved();
+    glm::vec3 freshLossyScale() const;
 
     GameObject& owner_;
     Transform* parent_ = nullptr;

@@ -168,7 +168,7 @@ void World::activeSelfChanged(GameObject& object) {
 }
 
 void World::parentChanged(GameObject& object, Transform* oldParent) {
-    forgetTagQueries(); // the hierarchy order changed
+    forgetTagQueriesOf(object); // the subtree has a new place in the hierarchy order
     ++hierarchyVersion_;
     if (!oldParent) removeFromRoots(object);
     Transform* parent = object.transform_.parent_;
@@ -519,7 +519,20 @@ void World::forgetTagQueries() {
     for (auto& q : tagQueries_) q.valid = false;
 }
 
+// Only the subtree moved in the hierarchy order: what else carries a tag keeps its order, so the
+// answers for tags nobody in the subtree carries still hold.
+void World::forgetTagQueriesOf(GameObject& top) {
+    if (tagQueries_.empty()) return;
+    std::vector<const GameObject*> stack{&top};
+    while (!stack.empty()) {
+        const GameObject* o = stack.back();
+        stack.pop_back();
+        forgetTagQuery(o->tag_);
+        for (const Transform* c : o->transform_.children_) stack.push_back(&c->gameObject());
+    }
+}
+
 void World::tagChanged(std::string_view tag) { forgetTagQuery(tag); }
-void World::siblingOrderChanged() { forgetTagQueries(); }
+void World::siblingOrderChanged(GameObject& object) { forgetTagQueriesOf(object); }
 
 } // namespace engine

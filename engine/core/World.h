@@ -135,8 +135,8 @@ public:
     void enabledChanged(Behaviour& behaviour);
     /// An object's tag became or stopped being `tag`.
     void tagChanged(std::string_view tag);
-    /// Children were put in another order.
-    void siblingOrderChanged();
+    /// `object` was put in another place among its siblings.
+    void siblingOrderChanged(GameObject& object);
 
 private:
     GameObject* makeObject(std::string name, Transform* parent, bool dormant);
@@ -151,6 +151,7 @@ private:
     void pruneLiveObjects(int callback);
     void forgetTagQuery(std::string_view tag);
     void forgetTagQueries();
+    void forgetTagQueriesOf(GameObject& top);
     template <class F> void forEachSystem(F&& call);
     void processDestroys();
     void markPendingDestroy(GameObject& object);

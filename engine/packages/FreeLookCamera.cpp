@@ -12,6 +12,7 @@
 #include <cmath>
 #include <glm/geometric.hpp>
 #include <glm/trigonometric.hpp>
+#include <vector>
 
 namespace engine {
 
@@ -94,12 +95,12 @@ float FreeLookCamera::clearDistance(PhysicsWorld& physics, const glm::vec3& grou
     const glm::vec3 side = std::abs(dir.y) > 0.999f ? glm::vec3(1.0f, 0.0f, 0.0f)
                                                     : glm::normalize(glm::cross(dir, glm::vec3(0.0f, 1.0f, 0.0f)));
     const std::array<glm::vec3, 3> ends = {wanted, wanted + side * cameraRadius, wanted - side * cameraRadius};
+    std::vector<PhysicsWorld::Ray> rays;
+    rays.reserve(ends.size() + 1);
     for (const glm::vec3& end : ends) {
         const glm::vec3 ray = end - focus;
         const float length = glm::length(ray);
-        const glm::vec3 rayDir = ray / length;
-        if (auto hit = firstObstacle(physics, focus, rayDir, length + cameraRadius))
-            allowed = std::min(allowed, *hit * glm::dot(rayDir, dir) - cameraRadius);
+        rays.push_back({focus, ray / length, length + cameraRadius});
     }
 
     // A wall the orbit puts the camera behind, even one it could look over, fills the bottom of the
@@ -107,19 +108,29 @@ float FreeLookCamera::clearDistance(PhysicsWorld& physics, const glm::vec3& grou
     glm::vec3 across(line.x, 0.0f, line.z);
     const float acrossLength = glm::length(across);
     const float acrossPerMetre = acrossLength / whole; // how far out the camera goes per metre of line
-    if (acrossPerMetre > 0.05f) {
-        const glm::vec3 probe = ground + glm::vec3(0.0f, wallProbeHeight, 0.0f);
-        if (auto hit = firstObstacle(physics, probe, across / acrossLength, acrossLength + cameraRadius))
+    const bool probing = acrossPerMetre > 0.05f;
+    if (probing)
+        rays.push_back({ground + glm::vec3(0.0f, wallProbeHeight, 0.0f), across / acrossLength, acrossLength + cameraRadius});
+
+    // The rays start side by side, so one search of the level serves them all.
+    const auto firstHits = physics.raycastEach(rays);
+    for (size_t i = 0; i < ends.size(); ++i)
+        if (auto hit = firstObstacle(physics, rays[i], firstHits[i]))
+            allowed = std::min(allowed, *hit * glm::dot(rays[i].direction, dir) - cameraRadius);
+    if (probing)
+        if (auto hit = firstObstacle(physics, rays.back(), firstHits.back()))
             allowed = std::min(allowed, (*hit - cameraRadius) / acrossPerMetre);
-    }
     return std::max(allowed, 0.0f);
 }
 
-std::optional<float> FreeLookCamera::firstObstacle(PhysicsWorld& physics, const glm::vec3& origin,
-                                                   const glm::vec3& dir, float length) const {
+std::optional<float> FreeLookCamera::firstObstacle(PhysicsWorld& physics, const PhysicsWorld::Ray& ray,
+                                                   std::optional<RaycastHit> hit) const {
+    const glm::vec3& origin = ray.origin;
+    const glm::vec3& dir = ray.direction;
+    const float length = ray.maxDistance;
     float travelled = 0.0f;
     for (int hop = 0; hop < kMaxHops && travelled < length; ++hop) {
-        auto hit = physics.raycast(origin + dir * travelled, dir, length - travelled);
+        if (hop > 0) hit = physics.raycast(origin + dir * travelled, dir, length - travelled);
         if (!hit) return std::nullopt;
         const float at = travelled + hit->distance;
         if (hit->collider && isObstacle(*hit->collider)) return at;

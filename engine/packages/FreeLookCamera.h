@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/packages/VirtualCamera.h"
+#include "engine/physics/PhysicsWorld.h"
 
 #include <optional>
 #include <string>
@@ -9,7 +10,6 @@
 namespace engine {
 
 class Collider;
-class PhysicsWorld;
 
 /// A virtual camera that orbits its target: it sits on a sphere of `radius` metres round `follow`,
 /// lifted `height` metres, at `yaw` round it and `pitch` above it, and looks at `lookAt`
@@ -71,9 +71,10 @@ protected:
 private:
     /// Where the camera goes this frame on its way to `orbit_`, kept in front of obstacles.
     glm::vec3 keepInView(const glm::vec3& ground, float dt);
-    /// Metres along the ray to the first obstacle within `length`, passing through anything else.
-    std::optional<float> firstObstacle(PhysicsWorld& physics, const glm::vec3& origin, const glm::vec3& dir,
-                                       float length) const;
+    /// Metres along the ray to the first obstacle within its reach, passing through anything else;
+    /// `hit` is what the whole ray meets first.
+    std::optional<float> firstObstacle(PhysicsWorld& physics, const PhysicsWorld::Ray& ray,
+                                       std::optional<RaycastHit> hit) const;
     bool isObstacle(const Collider& collider) const;
 
     glm::vec3 orbit_{0.0f}; // the orbit position, damped, before any pull-in

@@ -24,6 +24,7 @@ constexpr float kMinExtent = 0.001f;      // metres; smaller shapes are clamped 
 constexpr float kSleepLinear = 0.08f;     // m/s under which a body may fall asleep (after 2 s)
 constexpr float kSleepAngular = 0.1f;     // rad/s
 constexpr int kAllGroups = -1;
+constexpr float kRayBoundsSlack = 0.01f; // metres a batched ray's bounds test is widened by
 
 // Pairs combine their materials by the average, as game data expects (not Bullet's product).
 btScalar averageFriction(const btCollisionObject* a, const btCollisionObject* b) {
@@ -39,12 +40,17 @@ struct CombineRules {
     }
 };
 
-int checkedLayer(const GameObject& object) {
+int layerOutOfRange(const GameObject& object) {
     const int layer = object.layer();
-    if (layer >= 0 && layer < PhysicsWorld::kLayerCount) return layer;
     Log::warningOnce("physics-layer:" + object.path(), "Physics: layer " + std::to_string(layer) + " of '" +
                                                            object.path() + "' is outside 0..31; using layer 0");
     return 0;
+}
+
+// Every collider is looked at every step: the usual case stays inline, the warning out of the way.
+inline int checkedLayer(const GameObject& object) {
+    const int layer = object.layer();
+    return layer >= 0 && layer < PhysicsWorld::kLayerCount ? layer : layerOutOfRange(object);
 }
 
 float positive(float value, const Collider& c, const char* what) {
@@ -646,37 +652,63 @@ bool PhysicsWorld::layersCollide(int a, int b) const {
     return impl_->layersCollide(a, b);
 }
 
-std::optional<RaycastHit> PhysicsWorld::raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
-                                                uint32_t layerMask, bool includeTriggers) {
-    Impl& m = *impl_;
-    const float length = glm::length(direction);
-    if (!(length > 1e-6f) || !std::isfinite(length) || !finite(origin)) {
-        Log::warningOnce("physics-ray", "Physics: raycast needs a finite origin and a non-zero direction");
-        return std::nullopt;
+namespace {
+
+// The nearest accepted collider along one segment.
+struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
+    RayCallback(const btVector3& f, const btVector3& t, const PhysicsWorld::Impl& i, uint32_t mask, bool triggers)
+        : ClosestRayResultCallback(f, t), impl(i), layerMask(mask), includeTriggers(triggers) {}
+    // Objects the ray could only pass through are turned away before their shapes are tested.
+    bool needsCollision(btBroadphaseProxy* p) const override {
+        if (!ClosestRayResultCallback::needsCollision(p)) return false;
+        const auto* object = static_cast<const btCollisionObject*>(p->m_clientObject);
+        const auto* proxy = object ? static_cast<const Proxy*>(object->getUserPointer()) : nullptr;
+        if (!proxy) return false;
+        if (const ColliderSlot* own = proxy->collider) return accepts(*own);
+        if (!proxy->body) return false;
+        const auto& solids = proxy->body->solids;
+        return std::any_of(solids.begin(), solids.end(), [this](const ColliderSlot* s) { return accepts(*s); });
     }
-    if (m.structureDirty) m.sync();
+    bool accepts(const ColliderSlot& cs) const {
+        return (!cs.trigger || includeTriggers) && ((layerMask >> cs.layer) & 1u) != 0;
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+        const auto* proxy = static_cast<const Proxy*>(r.m_collisionObject->getUserPointer());
+        const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        ColliderSlot* cs = proxy ? impl.colliderAt(*proxy, child) : nullptr;
+        if (!cs || !accepts(*cs)) return m_closestHitFraction;
+        hit = cs;
+        return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
+    }
+    const PhysicsWorld::Impl& impl;
+    uint32_t layerMask;
+    bool includeTriggers;
+    ColliderSlot* hit = nullptr;
+};
+
+struct RaySegment {
+    btVector3 from, to;
+    float distance = 0.0f;
+};
+
+// False, and told once, for a ray with no way to go.
+bool usableRay(const glm::vec3& origin, const glm::vec3& direction) {
+    const float length = glm::length(direction);
+    if (length > 1e-6f && std::isfinite(length) && finite(origin)) return true;
+    Log::warningOnce("physics-ray", "Physics: raycast needs a finite origin and a non-zero direction");
+    return false;
+}
+
+// The segment a usable ray covers, or nothing when it reaches no distance at all.
+std::optional<RaySegment> segmentOf(const glm::vec3& origin, const glm::vec3& direction, float maxDistance) {
+    const float length = glm::length(direction);
     const float distance = std::isnan(maxDistance) ? 0.0f : std::clamp(maxDistance, 0.0f, 1.0e5f);
     if (distance <= 0.0f) return std::nullopt;
     const glm::vec3 dir = direction / length;
-    const btVector3 from = toBt(origin), to = toBt(origin + dir * distance);
+    return RaySegment{toBt(origin), toBt(origin + dir * distance), distance};
+}
 
-    struct Callback : btCollisionWorld::ClosestRayResultCallback {
-        Callback(const btVector3& f, const btVector3& t, const Impl& i, uint32_t mask, bool triggers)
-            : ClosestRayResultCallback(f, t), impl(i), layerMask(mask), includeTriggers(triggers) {}
-        btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-            const auto* proxy = static_cast<const Proxy*>(r.m_collisionObject->getUserPointer());
-            const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-            ColliderSlot* cs = proxy ? impl.colliderAt(*proxy, child) : nullptr;
-            if (!cs || (cs->trigger && !includeTriggers) || ((layerMask >> cs->layer) & 1u) == 0) return m_closestHitFraction;
-            hit = cs;
-            return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
-        }
-        const Impl& impl;
-        uint32_t layerMask;
-        bool includeTriggers;
-        ColliderSlot* hit = nullptr;
-    } callback(from, to, m, layerMask, includeTriggers);
-    m.dynamics.rayTest(from, to, callback);
+std::optional<RaycastHit> hitOf(const RayCallback& callback, float distance) {
     if (!callback.hit) return std::nullopt;
     RaycastHit hit;
     hit.point = toGlm(callback.m_hitPointWorld);
@@ -684,6 +716,75 @@ std::optional<RaycastHit> PhysicsWorld::raycast(const glm::vec3& origin, const g
     hit.distance = callback.m_closestHitFraction * distance;
     hit.collider = callback.hit->collider;
     return hit;
+}
+
+} // namespace
+
+std::optional<RaycastHit> PhysicsWorld::raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
+                                                uint32_t layerMask, bool includeTriggers) {
+    Impl& m = *impl_;
+    if (!usableRay(origin, direction)) return std::nullopt;
+    if (m.structureDirty) m.sync();
+    const auto segment = segmentOf(origin, direction, maxDistance);
+    if (!segment) return std::nullopt;
+    RayCallback callback(segment->from, segment->to, m, layerMask, includeTriggers);
+    m.dynamics.rayTest(segment->from, segment->to, callback);
+    return hitOf(callback, segment->distance);
+}
+
+std::vector<std::optional<RaycastHit>> PhysicsWorld::raycastEach(const std::vector<Ray>& rays, uint32_t layerMask,
+                                                                 bool includeTriggers) {
+    Impl& m = *impl_;
+    std::vector<std::optional<RaycastHit>> hits(rays.size());
+    if (rays.empty()) return hits;
+    if (m.structureDirty) m.sync();
+    std::vector<std::optional<RaySegment>> segments;
+    segments.reserve(rays.size());
+    btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
+    for (const Ray& ray : rays) {
+        segments.push_back(usableRay(ray.origin, ray.direction) ? segmentOf(ray.origin, ray.direction, ray.maxDistance)
+                                                                 : std::nullopt);
+        if (!segments.back()) continue;
+        for (const btVector3& end : {segments.back()->from, segments.back()->to}) {
+            lo.setMin(end);
+            hi.setMax(end);
+        }
+    }
+    if (lo.x() > hi.x()) return hits; // no ray to cast
+
+    // One search of the broadphase for every ray; each ray then meets only those objects whose
+    // bounds it crosses (a little grown, so rounding never drops a shape it touches).
+    struct Found : btBroadphaseAabbCallback {
+        std::vector<const btBroadphaseProxy*> proxies;
+        bool process(const btBroadphaseProxy* proxy) override {
+            proxies.push_back(proxy);
+            return true;
+        }
+    } found;
+    m.broadphase.aabbTest(lo, hi, found);
+    const btVector3 slack(kRayBoundsSlack, kRayBoundsSlack, kRayBoundsSlack);
+    for (size_t i = 0; i < rays.size(); ++i) {
+        if (!segments[i]) continue;
+        const RaySegment& s = *segments[i];
+        RayCallback callback(s.from, s.to, m, layerMask, includeTriggers);
+        btTransform from, to;
+        from.setIdentity();
+        from.setOrigin(s.from);
+        to.setIdentity();
+        to.setOrigin(s.to);
+        for (const btBroadphaseProxy* proxy : found.proxies) {
+            if (callback.m_closestHitFraction == btScalar(0)) break; // nothing comes nearer than the start
+            if (!callback.needsCollision(const_cast<btBroadphaseProxy*>(proxy))) continue;
+            btScalar along = btScalar(1);
+            btVector3 normal;
+            if (!btRayAabb(s.from, s.to, proxy->m_aabbMin - slack, proxy->m_aabbMax + slack, along, normal)) continue;
+            auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+            btCollisionWorld::rayTestSingle(from, to, object, object->getCollisionShape(), object->getWorldTransform(),
+                                            callback);
+        }
+        hits[i] = hitOf(callback, s.distance);
+    }
+    return hits;
 }
 
 std::vector<Collider*> PhysicsWorld::overlapSphere(const glm::vec3& center, float radius, uint32_t layerMask,

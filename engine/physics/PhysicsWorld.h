@@ -58,6 +58,17 @@ public:
     std::optional<RaycastHit> raycast(const glm::vec3& origin, const glm::vec3& direction,
                                       float maxDistance = std::numeric_limits<float>::infinity(),
                                       uint32_t layerMask = kAllLayers, bool includeTriggers = false);
+    /// A ray for raycastEach: from `origin` along `direction` for at most `maxDistance` metres.
+    struct Ray {
+        glm::vec3 origin{0.0f};
+        glm::vec3 direction{0.0f, 0.0f, 1.0f};
+        float maxDistance = std::numeric_limits<float>::infinity();
+    };
+    /// Each ray's nearest hit, as raycast finds it, from one broadphase search for all of them: for
+    /// rays that start close together (a camera's sight lines), which would each search the same
+    /// part of the level.
+    std::vector<std::optional<RaycastHit>> raycastEach(const std::vector<Ray>& rays, uint32_t layerMask = kAllLayers,
+                                                       bool includeTriggers = false);
     /// Every collider touching the sphere (radius in metres), each once, in registration order.
     std::vector<Collider*> overlapSphere(const glm::vec3& center, float radius, uint32_t layerMask = kAllLayers,
                                          bool includeTriggers = false);

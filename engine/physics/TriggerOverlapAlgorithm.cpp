@@ -19,7 +19,11 @@ bool isTrigger(const btCollisionObjectWrapper* w) {
     return (w->getCollisionObject()->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) != 0;
 }
 
-bool closedForm(int shapeType) { return shapeType == BOX_SHAPE_PROXYTYPE || shapeType == SPHERE_SHAPE_PROXYTYPE; }
+// Bullet answers two boxes and two spheres in closed form; a sphere and a box go through its general
+// convex test, penetration solver and all.
+bool closedForm(int typeA, int typeB) {
+    return typeA == typeB && (typeA == BOX_SHAPE_PROXYTYPE || typeA == SPHERE_SHAPE_PROXYTYPE);
+}
 
 } // namespace
 
@@ -38,7 +42,7 @@ bool TriggerOverlapAlgorithm::suits(const btCollisionObjectWrapper* a, const btC
     const btCollisionShape* sb = b->getCollisionShape();
     if (!sa->isConvex() || !sb->isConvex()) return false;
     if (!isTrigger(a) && !isTrigger(b)) return false;
-    return !(closedForm(sa->getShapeType()) && closedForm(sb->getShapeType()));
+    return !closedForm(sa->getShapeType(), sb->getShapeType());
 }
 
 void TriggerOverlapAlgorithm::processCollision(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b,

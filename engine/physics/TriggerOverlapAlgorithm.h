@@ -28,7 +28,7 @@ class TriggerOverlapAlgorithm : public btActivatingCollisionAlgorithm {
     void getAllContactManifolds(btManifoldArray& manifolds) override;
 
     /// True for a pair this test may take: two convex shapes, at least one a trigger, and not a pair
-    /// Bullet already answers in closed form (boxes and spheres among themselves).
+    /// Bullet already answers in closed form (two boxes or two spheres).
     static bool suits(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b);
 
     struct CreateFunc : btCollisionAlgorithmCreateFunc {

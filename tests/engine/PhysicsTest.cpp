@@ -182,7 +182,7 @@ public:
     void onTriggerExit(Collider&) override { events.emplace_back("exit", transform().position().x); }
 };
 
-TEST_F(PhysicsTest, TriggerOverlapsOfCapsulesBeginAndEndWhereTheSurfacesMeet) {
+TEST_F(PhysicsTest, TriggerOverlapsBeginAndEndWhereTheSurfacesMeet) {
     // A static trigger at the origin; a weightless body crossing it along x at 5 m/s (0.1 m a step).
     // `touchX` is where the body's surface first meets the trigger's, by the shapes' sizes.
     struct Case {
@@ -200,11 +200,15 @@ TEST_F(PhysicsTest, TriggerOverlapsOfCapsulesBeginAndEndWhereTheSurfacesMeet) {
             c->direction = axis;
         };
     };
+    auto sphere = [](float r) { return [r](GameObject& o) { o.addComponent<SphereCollider>()->radius = r; }; };
     const Case cases[] = {
         {"capsule body through a box", box({2, 2, 2}), capsule(0.5f, 2.0f, 1), false, -1.5f},
         {"box body through a capsule", capsule(1.0f, 4.0f, 2), box({1, 1, 1}), false, -1.5f},
         {"offset capsule wholly inside a big box for a while", box({6, 6, 6}), capsule(0.5f, 2.0f, 2), true, -3.5f},
         {"capsule through a capsule", capsule(0.5f, 3.0f, 1), capsule(0.5f, 2.0f, 1), false, -1.0f},
+        {"sphere body through a box", box({2, 2, 2}), sphere(0.5f), false, -1.5f},
+        {"box body through a sphere", sphere(1.0f), box({1, 1, 1}), false, -1.5f},
+        {"offset sphere through a sphere", sphere(0.75f), sphere(0.25f), true, -1.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -646,6 +650,49 @@ TEST_F(PhysicsTest, QueriesHonourLayersAndTriggers) {
     seconds(1.0f);
     EXPECT_LT(ghost->transform().position().y, -1.0f);
     EXPECT_NEAR(crate->transform().position().y, 0.5f, 0.01f);
+}
+
+TEST_F(PhysicsTest, RaycastEachAnswersEveryRayAsRaycastDoes) {
+    ground()->setLayer(9);
+    makeBox(world, "Zone", {0, 2, 0}, {2, 2, 2}, 0.0f)->getComponent<BoxCollider>()->isTrigger = true;
+    makeBox(world, "Wall", {6, 1, 0}, {0.5f, 2, 6}, 0.0f)->setLayer(3);
+    // A character: a body whose shape is a capsule on an offset child and a trigger ball on the root.
+    GameObject* hero = world.createObject("Hero");
+    hero->transform().setPosition({-4, 1, 0});
+    hero->addComponent<Rigidbody>()->setKinematic(true);
+    hero->addComponent<SphereCollider>()->isTrigger = true;
+    GameObject* torso = world.createObject("Torso", &hero->transform());
+    torso->transform().setLocalPosition({0, 0.2f, 0});
+    torso->addComponent<CapsuleCollider>();
+    steps(1);
+
+    const std::vector<PhysicsWorld::Ray> rays = {
+        {{0, 10, 0}, {0, -2, 0}, 100.0f},        // through the trigger onto the floor
+        {{-4, 1.2f, 0}, {1, 0.3f, 0}, 20.0f},    // out of the character, on to the wall
+        {{-10, 1.2f, 0}, {1, 0, 0}, 30.0f},      // through the character from outside
+        {{0, 0, -10}, {0, 0, 1}, 20.0f},         // along the floor's top face
+        {{5.75f, 1, -10}, {0, 0, 1}, 20.0f},     // along the wall's side
+        {{0, 10, 0}, {0, -1, 0}, 5.0f},          // out of reach
+        {{0, 10, 0}, {0, 1, 0}, 100.0f},         // into the sky
+        {{0, 10, 0}, {0, 0, 0}, 100.0f},         // no direction
+    };
+    const std::pair<uint32_t, bool> filters[] = {
+        {PhysicsWorld::kAllLayers, false}, {PhysicsWorld::kAllLayers, true}, {~(1u << 9), false}, {1u << 3, true}};
+    for (const auto& [mask, triggers] : filters) {
+        const auto each = physics().raycastEach(rays, mask, triggers);
+        ASSERT_EQ(each.size(), rays.size());
+        for (size_t i = 0; i < rays.size(); ++i) {
+            SCOPED_TRACE("ray " + std::to_string(i) + " mask " + std::to_string(mask) + (triggers ? " with triggers" : ""));
+            const auto one = physics().raycast(rays[i].origin, rays[i].direction, rays[i].maxDistance, mask, triggers);
+            ASSERT_EQ(each[i].has_value(), one.has_value());
+            if (!one) continue;
+            EXPECT_EQ(each[i]->collider, one->collider);
+            EXPECT_EQ(each[i]->distance, one->distance);
+            EXPECT_EQ(each[i]->point, one->point);
+            EXPECT_EQ(each[i]->normal, one->normal);
+        }
+    }
+    EXPECT_TRUE(physics().raycastEach({}).empty());
 }
 
 TEST_F(PhysicsTest, SettingTheTransformTeleportsADynamicBody) {
