@@ -29,7 +29,9 @@ void showPicture(engine::Image* image, const BC_Reward& reward) {
 
 } // namespace
 
-void SpinWheel::start() {
+// On waking rather than at start: a key can press a spin button in the very frame the screen opens,
+// before any start has run.
+void SpinWheel::awake() {
     DrawSlots();
     spinning = false;
     // Whole degrees, as the slots are laid out: 7 prizes give 51.

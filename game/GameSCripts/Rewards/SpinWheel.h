@@ -59,7 +59,7 @@ class SpinWheel : public engine::Behaviour {
     /// The wheel's angle about z now, in degrees.
     float CurrentAngle() const;
 
-    void start() override;
+    void awake() override;
     void onDisable() override;
     void visitFields(engine::FieldVisitor& v) override;
 
