@@ -257,6 +257,21 @@ TEST(RewardChestTest, EachKindPaysItsKeyAndAlwaysEndsOnTheOkButton) {
     }
 }
 
+TEST(RewardChestTest, AChestClosedWhileCountingStillPaysWhatWasClaimed) {
+    TestWorld w;
+    w.build(Json::array({currency(), chest("")}));
+    auto* box = w.get<RewardBox>("Chest");
+    box->gameObject().setActive(true);
+    box->mRewardType = RewardBox::RewardType::coins;
+    box->Cashtogive = 600;
+    w.seconds(0.3);
+    EXPECT_EQ(PrefsStore::instance().getInt("coins", 0), 0);
+    box->gameObject().setActive(false);
+    EXPECT_EQ(PrefsStore::instance().getInt("coins", 0), 600);
+    w.seconds(2);
+    EXPECT_EQ(PrefsStore::instance().getInt("coins", 0), 600); // once
+}
+
 // ---- spin wheel -------------------------------------------------------------------------------------
 
 CatalogueRef<BC_Reward> prizeOf(const std::string& key, int value, int priority, bool add = true) {

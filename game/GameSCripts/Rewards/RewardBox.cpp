@@ -72,6 +72,9 @@ void RewardBox::ShowCounter(int value) {
 
 engine::Routine RewardBox::Count(bool coins) {
     const char* key = coins ? "coins" : "Xp";
+    if (Cashtogive < 0) Log::error("RewardBox: a negative amount (" + std::to_string(Cashtogive) + ") pays nothing");
+    const int amount = std::max(0, Cashtogive);
+    _unpaid = {coins, amount};
     engine::GameObject* counter = cardsFoundText ? &cardsFoundText->gameObject() : nullptr;
     if (counter) counter->setActive(false);
     PrefsStore& store = PrefsStore::instance();
@@ -79,8 +82,6 @@ engine::Routine RewardBox::Count(bool coins) {
     co_await engine::WaitSeconds(0.1);
     if (counter) counter->setActive(true);
     co_await engine::WaitSeconds(0.1);
-    if (Cashtogive < 0) Log::error("RewardBox: a negative amount (" + std::to_string(Cashtogive) + ") pays nothing");
-    const int amount = std::max(0, Cashtogive);
     int shown = 0;
     while (shown <= amount) {
         ShowCounter(shown);
@@ -95,6 +96,17 @@ engine::Routine RewardBox::Count(bool coins) {
             menu::SetActive(highlightCash, false);
         }
     }
+    Pay();
+    if (coins) setText(TotalCashText, std::to_string(store.getInt(key, 0)));
+    co_await engine::WaitSeconds(0.1);
+    menu::SetActive(OkBtn, true);
+}
+
+void RewardBox::Pay() {
+    if (!_unpaid) return;
+    const auto [coins, amount] = *std::exchange(_unpaid, std::nullopt);
+    const char* key = coins ? "coins" : "Xp";
+    PrefsStore& store = PrefsStore::instance();
     // Paid on the balance as it is now, not as it was when the count began: whatever changed it
     // meanwhile (a free-coins ad) stays. Coins go through the currency store so the labels follow.
     if (CurrencyManager* currency = CurrencyManager::instance.get(); coins && currency) {
@@ -104,10 +116,13 @@ engine::Routine RewardBox::Count(bool coins) {
         const long long total = static_cast<long long>(store.getInt(key, 0)) + amount;
         store.setInt(key, static_cast<int>(std::clamp<long long>(total, INT_MIN, INT_MAX)));
     }
-    if (coins) setText(TotalCashText, std::to_string(store.getInt(key, 0)));
     store.flush();
-    co_await engine::WaitSeconds(0.1);
-    menu::SetActive(OkBtn, true);
+}
+
+void RewardBox::onDisable() {
+    // Closed while still counting (the popup under it went): what was claimed is paid all the same.
+    stopRoutine(_routine);
+    Pay();
 }
 
 void RewardBox::OK() {

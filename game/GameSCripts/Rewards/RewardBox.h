@@ -8,7 +8,9 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 
+#include <optional>
 #include <string>
+#include <utility>
 
 /// The reward chest: each time it is shown it counts an amount up from 0 in growing steps, then pays
 /// it (coins into "coins", experience into "Xp") and offers its OK button.
@@ -40,14 +42,18 @@ class RewardBox : public engine::Behaviour {
     static int StepFor(int remaining);
 
     void onEnable() override;
+    void onDisable() override;
     void visitFields(engine::FieldVisitor& v) override;
 
   private:
     engine::Routine Opening();
     engine::Routine Count(bool coins);
     void ShowCounter(int value);
+    /// Pays the amount being counted, once.
+    void Pay();
 
     engine::RoutineHandle _routine;
+    std::optional<std::pair<bool, int>> _unpaid; // coins (or experience) and the amount, until paid
 };
 
 template <> struct engine::EnumNames<RewardBox::RewardType> {
