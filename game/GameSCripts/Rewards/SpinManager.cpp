@@ -135,6 +135,10 @@ void SpinManager::CloseSpinPanel() {
 }
 
 void SpinManager::update() {
+    if (engine::Button* ad = _adSpinButton.get()) {
+        const SpinWheel* wheel = _spinWheel.get();
+        ad->setInteractable(!(wheel && wheel->spinning));
+    }
     // Space presses the spin button on show, only while the panel is open. The focus navigator
     // usually has it first (the panel's focus starts on that button) and claims the key; this
     // covers a frame where it did not.
@@ -159,4 +163,5 @@ void SpinManager::visitFields(engine::FieldVisitor& v) {
     v("_spinPanel", _spinPanel);
     v("_spinWheel", _spinWheel);
     v("isSpinPanelOpened", isSpinPanelOpened);
+    v("_adSpinButton", _adSpinButton);
 }

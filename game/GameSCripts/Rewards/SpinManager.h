@@ -3,6 +3,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 
 #include <cstdint>
@@ -24,6 +25,9 @@ class SpinManager : public engine::Behaviour {
     engine::Handle<engine::GameObject> _spinPanel;
     engine::Handle<SpinWheel> _spinWheel;
     bool isSpinPanelOpened = false;
+    /// The panel's free-spin ad offer: off while the wheel turns, so the spin it grants is not cleared
+    /// by the free spin being settled.
+    engine::Handle<engine::Button> _adSpinButton;
 
     void UseFreeSpin();
     void UsePaidSpin();
