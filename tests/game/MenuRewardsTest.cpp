@@ -375,6 +375,29 @@ TEST(SpinWheelTest, AFreeSpinKeepsItsFlagUntilThePrizeIsSavedWithIt) {
     EXPECT_FALSE(w.active("FreeSpinBtn"));
 }
 
+TEST(SpinWheelTest, AWheelStoppedFromOutsideMidSpinChargesAndPaysNothing) {
+    TestWorld w;
+    auto& store = PrefsStore::instance();
+    store.setInt("hasFreeSpin", 1);
+    store.setInt("coins", 300);
+    auto* wheel = openSpinScreen(w, {prizeOf("coins", 50, 100)});
+    auto* manager = w.get<SpinManager>("Spin");
+    manager->UseFreeSpin();
+    w.seconds(1);
+    w.find("Panel")->setActive(false);
+    EXPECT_FALSE(wheel->spinning);
+    EXPECT_EQ(store.getInt("hasFreeSpin", 0), 1);
+    EXPECT_EQ(store.getInt("coins", 0), 300);
+    // Opened again, the free spin is still on offer and a paid one works as ever.
+    manager->OpenSpinPanel();
+    w.frames(3);
+    EXPECT_TRUE(w.active("FreeSpinBtn"));
+    wheel->Spin(1);
+    w.seconds(13);
+    EXPECT_EQ(store.getInt("coins", 0), 250);
+    EXPECT_EQ(store.getInt("hasFreeSpin", 0), 1);
+}
+
 TEST(SpinWheelTest, APaidSpinWithoutAHundredCoinsDoesNotTurnAndSaysWhatIsMissing) {
     TestWorld w;
     PrefsStore::instance().setInt("coins", 99);

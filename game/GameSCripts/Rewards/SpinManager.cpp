@@ -92,12 +92,14 @@ void SpinManager::UseFreeSpin() {
     if (wheel->spinning || !HasFreeSpin()) return;
     menu::PlaySound("Btn2Sound");
     const uint64_t now = NowTicks();
+    const uint64_t before = lastFreeSpinUsed;
     engine::Handle<SpinManager> self(this);
-    const bool started = wheel->TrySpin(0, [self, now](bool granted) {
+    const bool started = wheel->TrySpin(0, [self, now, before](bool granted) {
         SpinManager* m = self.get();
         if (m) m->_freeSpinTaken = false;
         if (!granted) {
-            if (m) m->ShowFreeButton(m->HasFreeSpin());
+            // Dropped unpaid: the free spin is still there, and the next step shows its button again.
+            if (m) m->lastFreeSpinUsed = before;
             return;
         }
         // Written with the prize, which the wheel flushes.
