@@ -16,6 +16,13 @@
 #include "game/GameSCripts/Mainmenu/PlayerStatus.h"
 #include "game/GameSCripts/Mainmenu/ShowcaseTurn.h"
 #include "game/GameSCripts/Mainmenu/StoreLinks.h"
+#include "game/GameSCripts/Rewards/DailyReward.h"
+#include "game/GameSCripts/Rewards/DailyRewardManager.h"
+#include "game/GameSCripts/Rewards/RewardAdPanels.h"
+#include "game/GameSCripts/Rewards/RewardBox.h"
+#include "game/GameSCripts/Rewards/SpinManager.h"
+#include "game/GameSCripts/Rewards/SpinWheel.h"
+#include "game/GameSCripts/Rewards/WheelRim.h"
 
 void registerMenus(engine::ComponentRegistry& r) {
     if (r.find("MainManager")) return; // once per process
@@ -53,6 +60,45 @@ void registerMenus(engine::ComponentRegistry& r) {
     r.add<MenuNotice>("MenuNotice")
         .method("Close", &MenuNotice::Close)
         .staticField("openerProgram", &StoreLinks::openerProgram);
+
+    r.add<DailyRewardManager>("DailyRewardManager").method("Claim", &DailyRewardManager::Claim);
+    r.add<DailyReward>("DailyReward").method("UpdateInfo", &DailyReward::UpdateInfo);
+    r.add<RewardBox>("RewardBox")
+        .method("GiveCash", &RewardBox::GiveCash)
+        .method("GiveXP", &RewardBox::GiveXP)
+        .method("OK", &RewardBox::OK);
+    r.add<SpinManager>("SpinManager")
+        .method("UseFreeSpin", &SpinManager::UseFreeSpin)
+        .method("UsePaidSpin", &SpinManager::UsePaidSpin)
+        .method("OpenSpinPanel", &SpinManager::OpenSpinPanel)
+        .method("CloseSpinPanel", &SpinManager::CloseSpinPanel)
+        .method("UpdateText", &SpinManager::UpdateText);
+    r.add<SpinWheel>("SpinWheel")
+        .method("Spin", &SpinWheel::Spin)
+        .method("FinishNow", &SpinWheel::FinishNow)
+        .method("HideRewardPanel", &SpinWheel::HideRewardPanel)
+        .method("initProbaility", &SpinWheel::initProbaility);
+    r.add<WheelRim>("WheelRim").method("Arrange", &WheelRim::Arrange);
+    using RAP = RewardAdPanels;
+    r.add<RewardAdPanels>("RewardAdPanels")
+        .method("CheckAndGiveReward", &RAP::CheckAndGiveReward)
+        .method("FreeCoinsAddMainMenu", &RAP::FreeCoinsAddMainMenu)
+        .method("FreeCoinsAddGamePLay", &RAP::FreeCoinsAddGamePLay)
+        .method("DoubleReward", &RAP::DoubleReward)
+        .method("ExtraLife", &RAP::ExtraLife)
+        .method("UnlockWithAd", &RAP::UnlockWithAd)
+        .method("_1FreeSpin", &RAP::_1FreeSpin)
+        .method("FreeSpin", &RAP::FreeSpin)
+        .method("PlayerFast", &RAP::PlayerFast)
+        .method("PlayerRocket", &RAP::PlayerRocket)
+        .method("TrippleReward", &RAP::TrippleReward)
+        .method("DoubleRewardFreeM", &RAP::DoubleRewardFreeM)
+        .method("ExtraTime", &RAP::ExtraTime)
+        .method("Reward", &RAP::Reward)
+        .method("RewardSuccess", &RAP::RewardSuccess)
+        .method("SkippedAd", &RAP::SkippedAd)
+        .method("NoAdAvailable", &RAP::NoAdAvailable)
+        .staticField("instance", &RAP::instance);
 
     // The game's registry adds PlayerSelManager with its two selection statics first; this adds the rest.
     using PS = PlayerSelManager;

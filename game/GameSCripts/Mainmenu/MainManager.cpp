@@ -11,6 +11,9 @@
 #include "game/GameSCripts/Mainmenu/MenuSupport.h"
 #include "game/GameSCripts/Mainmenu/PlayerSelManager.h"
 #include "game/GameSCripts/Mainmenu/StoreLinks.h"
+#include "game/GameSCripts/Rewards/DailyRewardManager.h"
+#include "game/GameSCripts/Rewards/RewardAdPanels.h"
+#include "game/GameSCripts/Rewards/RewardedOffer.h"
 
 using engine::Log;
 using engine::PrefsStore;
@@ -30,7 +33,12 @@ void MainManager::start() {
     Instance = this;
     if (!PrefsStore::instance().hasKey("TutorialDone")) TutorialFn();
     menu::PlaySound("MainMenu");
-    // No daily reward controller yet: the popup keeps its scene visibility.
+    // With a day to claim the popup keeps its scene visibility (open, in the menu's scene).
+    if (DailyRewardManager* daily = _dailyManager.get()) {
+        if (!daily->isRewardAvailable()) menu::SetActive(_dailyRewardBox, false);
+    } else {
+        Log::errorOnce("MainManager._dailyManager", "MainManager: _dailyManager is not set");
+    }
 }
 
 void MainManager::PlayBtn() {
@@ -103,11 +111,9 @@ void MainManager::TutorialFn() {
 
 void MainManager::ShowRewardedFreeCoinsAd() {
     engine::Handle<MainManager> self(this);
-    AdManager::Instance->ShowRewardedAd(
-        [self] {
-            if (MainManager* m = self.get()) m->FreeCoinsAddMainMenu();
-        },
-        std::string());
+    RewardedOffer::Show(_rewardAdPanels.get(), [self] {
+        if (MainManager* m = self.get()) m->FreeCoinsAddMainMenu();
+    });
 }
 
 void MainManager::FreeCoinsAddMainMenu() {
@@ -119,11 +125,9 @@ void MainManager::FreeCoinsAddMainMenu() {
 
 void MainManager::ShowRewardedFreeSpinAd() {
     engine::Handle<MainManager> self(this);
-    AdManager::Instance->ShowRewardedAd(
-        [self] {
-            if (MainManager* m = self.get()) m->_1FreeSpin();
-        },
-        std::string());
+    RewardedOffer::Show(_rewardAdPanels.get(), [self] {
+        if (MainManager* m = self.get()) m->_1FreeSpin();
+    });
 }
 
 void MainManager::_1FreeSpin() {
@@ -144,5 +148,6 @@ void MainManager::visitFields(engine::FieldVisitor& v) {
     v("_settingsPanel", _settingsPanel);
     v("_dailyManager", _dailyManager);
     v("_dailyRewardBox", _dailyRewardBox);
+    v("_rewardAdPanels", _rewardAdPanels);
     v("_linkNotice", _linkNotice);
 }

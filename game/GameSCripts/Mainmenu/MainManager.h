@@ -10,7 +10,9 @@
 
 #include <vector>
 
+class DailyRewardManager;
 class PlayerSelManager;
+class RewardAdPanels;
 
 /// The main menu, the hub between levels: play, character selection, settings, daily reward, store
 /// links, the free-coins and free-spin ad offers and the first-run tutorial hint.
@@ -30,9 +32,11 @@ class MainManager : public engine::Behaviour {
     engine::Handle<engine::GameObject> vcamchar;             ///< camera on the selection stage
     engine::Handle<Loading> _loadingScreen;
     engine::Handle<engine::CanvasGroup> _settingsPanel;
-    /// The daily reward controller; until it exists the popup keeps the visibility it has in the scene.
-    engine::Handle<engine::GameObject> _dailyManager;
+    /// Asked at start whether a day can be claimed; the popup is hidden when none can.
+    engine::Handle<DailyRewardManager> _dailyManager;
     engine::Handle<engine::GameObject> _dailyRewardBox;
+    /// Tells the player how a free-coins or free-spin ad went.
+    engine::Handle<RewardAdPanels> _rewardAdPanels;
     /// Tells the player the address of a store page that could not be opened.
     engine::Handle<MenuNotice> _linkNotice;
 
