@@ -171,7 +171,8 @@ void ItemIntililizer::UpdateApperance() {
     for (size_t t = 0; t < ItemTypes.size(); ++t) {
         itemType& type = ItemTypes[t];
         for (const item& i : type.Item) i.Show(false);
-        const int worn = WornItem(player, static_cast<int>(t), static_cast<int>(type.Item.size()));
+        const int worn =
+            type.Item.empty() ? -1 : WornItem(player, static_cast<int>(t), static_cast<int>(type.Item.size()));
         type.CurrentNum = worn; // what the model shows, so a later ActivateIt swaps the right item
         if (worn != -1) type.Item[static_cast<size_t>(worn)].Show(true);
         menu::SetActive(type.DefaultObj, worn == -1);

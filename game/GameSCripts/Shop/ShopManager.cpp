@@ -118,7 +118,9 @@ void ShopManager::ItemType(int x) {
 }
 
 void ShopManager::OpenTab(int x) {
-    SelectItem(ItemIntililizer::WornItem(PlayerSelManager::SelectedPlayerNum, x, ItemCount(x)));
+    // Without a preview (gone with the scene) there is no item to select.
+    const int count = ItemCount(x);
+    SelectItem(count == 0 ? -1 : ItemIntililizer::WornItem(PlayerSelManager::SelectedPlayerNum, x, count));
 }
 
 void ShopManager::SelectItem(int itemIndex) {
