@@ -1,6 +1,7 @@
 #include "game/GameSCripts/Shop/ShopManager.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/platform/PrefsStore.h"
 #include "engine/scene/SceneFile.h"
@@ -70,6 +71,8 @@ void ShopManager::BuildPreview() {
     engine::GameObject* model =
         engine::Instantiate::fromTemplate(looks[static_cast<size_t>(n)], &_previewSpot->transform());
     _preview = model;
+    const size_t side = humans ? 1 : 0;
+    if (model && side < _previewScales.size()) model->transform().setLocalScale(glm::vec3(_previewScales[side]));
     My_ItemsInitilizer = model ? model->getComponentInChildren<ItemIntililizer>(true) : nullptr;
     if (!My_ItemsInitilizer)
         Log::errorOnce("ShopManager.preview", "ShopManager: the preview model has no ItemIntililizer");
@@ -267,5 +270,6 @@ void ShopManager::visitFields(engine::FieldVisitor& v) {
     v("_previewSpot", _previewSpot);
     v("_goatLooks", _goatLooks);
     v("_humanLooks", _humanLooks);
+    v("_previewScales", _previewScales);
     v("_preview", _preview);
 }

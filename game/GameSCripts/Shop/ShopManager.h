@@ -51,6 +51,9 @@ class ShopManager : public engine::Behaviour {
     engine::Handle<engine::GameObject> _previewStage, _previewSpot;
     /// Models of each side's characters (index = character index), each carrying an ItemIntililizer.
     std::vector<std::string> _goatLooks, _humanLooks;
+    /// How big each side's models stand on the preview (goat side, human side), so a tall human fits
+    /// the frame as a baby does; a side not listed stands at its own size.
+    std::vector<float> _previewScales;
     /// The model on the preview spot while the shop is open.
     engine::Handle<engine::GameObject> _preview;
 
