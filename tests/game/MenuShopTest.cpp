@@ -95,8 +95,8 @@ TEST_F(MenuShopTest, AFreshStoreShowsEveryItemLockedAndATabWithNothingSelected) 
 }
 
 TEST_F(MenuShopTest, BuyingWithExactlyThePriceOrOneShort) {
-    const auto file = std::filesystem::path(testing::TempDir()) / ("shop-" + std::to_string(::getpid()) + ".db");
-    std::filesystem::remove(file);
+    const auto dir = std::filesystem::path(testing::TempDir()) / ("shop-" + std::to_string(::getpid()));
+    const auto file = dir / "prefs.db";
     struct Case {
         const char* what;
         int shortBy;
@@ -104,6 +104,7 @@ TEST_F(MenuShopTest, BuyingWithExactlyThePriceOrOneShort) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TestWorld fresh;
+        std::filesystem::remove_all(dir);
         auto& store = PrefsStore::instance();
         store.open(file);
         store.deleteAll();
@@ -146,7 +147,7 @@ TEST_F(MenuShopTest, BuyingWithExactlyThePriceOrOneShort) {
         EXPECT_EQ(store.getInt("coins", -1), coins);
         EXPECT_EQ(store.getInt("Item2isUnlocked2", 0), unlocked);
         store.close();
-        std::filesystem::remove(file);
+        std::filesystem::remove_all(dir);
     }
 }
 
