@@ -136,7 +136,7 @@ void ShopManager::SelectItem(int itemIndex) {
     outlinedType_ = outlinedIndex_ = -1;
     CurrentItemIndex = itemIndex;
     UpdateUI(itemIndex);
-    if (ItemIntililizer* look = My_ItemsInitilizer.get())
+    if (ItemIntililizer* look = My_ItemsInitilizer.get(); look && OpenType() < static_cast<int>(look->ItemTypes.size()))
         look->ItemTypes[static_cast<size_t>(OpenType())].ActivateIt(itemIndex);
     if (ButtonClickWear* b = Button(OpenType(), itemIndex)) {
         b->Select(true);
