@@ -9,6 +9,7 @@
 #include "game/GameSCripts/RegisterLevelSpine.h"
 #include "game/GameSCripts/RegisterLevelUi.h"
 #include "game/GameSCripts/RegisterMenus.h"
+#include "game/GameSCripts/RegisterShop.h"
 #include "game/Cutscenes/RegisterCutscenes.h"
 #include "game/Enemies/RegisterEnemies.h"
 #include "game/Player/RegisterPickups.h"
@@ -46,6 +47,7 @@ void registerGameComponents() {
     registerLevelUi(r);
     registerAds(r);
     registerMenus(r);
+    registerShop(r);
     registerPlayer(r);
     registerPickups(r);
     registerWorldProps(r);
