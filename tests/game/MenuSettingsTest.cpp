@@ -209,7 +209,8 @@ TEST(MenuSettings, ChoicesSurviveARestartOfTheGame) {
     fs::remove_all(dir);
     fs::create_directories(dir);
     std::ofstream(dir / "first.scn") << "prefs clear\nprefs set-int firstTime 2\nprefs set-int TutorialDone 1\n"
-                                        "load 1\nadvance 0.2\npress SettingsButton\nframes 1\npress SoundOff\n"
+                                        "load 1\nadvance 0.2\nkey escape down\nframes 1\nkey escape up\nframes 1\n"
+                                        "press SettingsButton\nframes 1\npress SoundOff\n"
                                         "press Quality4\nexpect prefs-int Sfx 0\n";
     std::ofstream(dir / "second.scn") << "load 1\nadvance 0.2\nexpect prefs-int Sfx 0\nexpect prefs-int Quality 4\n"
                                          "expect mixer SfxVolume -80\nexpect field QualitySettings.qualityLevel 4\n";
