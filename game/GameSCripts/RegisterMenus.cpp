@@ -37,6 +37,7 @@ void registerMenus(engine::ComponentRegistry& r) {
         .method("BackBtn", &MM::BackBtn)
         .method("DailyReward", &MM::DailyReward)
         .method("Rateus", &MM::Rateus)
+        .method("RateInGame", &MM::RateInGame)
         .method("MoreGames", &MM::MoreGames)
         .method("TutorialFn", &MM::TutorialFn)
         .method("ShowRewardedFreeCoinsAd", &MM::ShowRewardedFreeCoinsAd)

@@ -6,6 +6,7 @@
 #include "engine/platform/PrefsStore.h"
 #include "engine/scene/SceneManager.h"
 #include "game/Ads/Scripts/AdManager.h"
+#include "game/App Review/AppReview.h"
 #include "game/GameSCripts/AppController.h"
 #include "game/GameSCripts/CurrencyManager.h"
 #include "game/GameSCripts/Mainmenu/MenuSupport.h"
@@ -97,6 +98,11 @@ void MainManager::DailyReward() {
 
 void MainManager::Rateus() {
     MenuNotice::OpenLink(_linkNotice.get(), StoreLinks::RateUsUrl(StoreLinks::Load()));
+}
+
+void MainManager::RateInGame() {
+    menu::PlaySound("Btn1Sound");
+    if (AppReview* review = AppReview::Instance.get()) review->DisplayAppReview();
 }
 
 void MainManager::MoreGames() {

@@ -48,6 +48,9 @@ class MainManager : public engine::Behaviour {
     void BackBtn();
     void DailyReward();
     void Rateus();
+    /// The settings panel's rate button: the store's own rating dialog over the game (the rate-us
+    /// button opens the store page instead).
+    void RateInGame();
     void MoreGames();
     void TutorialFn();
     void ShowRewardedFreeCoinsAd();
