@@ -118,6 +118,10 @@ TEST(MenuMainTest, NamesAreTrimmedCleanedAndCutAtSixteenCharacters) {
          "badbytes"}, // broken and overlong sequences
         {"   ", "Guest"},
         {"", "Guest"},
+        // Invisible format characters and separators: ZWJ, word joiner, LRM, RLM, BOM, line separator.
+        {"\u200d\u2060\u200e\u200f\ufeff\u2028", "Guest"},
+        {"\ufeff\u2060 Sam\u200e\u200d", "Sam"},
+        {"Sam\u2028Fox", "SamFox"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(menu::CleanPlayerName(c.typed), c.stored) << c.typed;
@@ -129,6 +133,24 @@ TEST(MenuMainTest, NamesAreTrimmedCleanedAndCutAtSixteenCharacters) {
     w.build(profile());
     w.frames(1);
     EXPECT_EQ(w.get<engine::Text>("Card/Name")->text, "Mallory[31m");
+}
+
+TEST(MenuMainTest, TheCutKeepsWhatThePlayerSeesAsOneCharacterWhole) {
+    const std::string fifteen(15, 'a');
+    const std::string family = "\U0001F468\u200d\U0001F469\u200d\U0001F467";
+    struct Case {
+        std::string typed, stored;
+    } cases[] = {
+        {fifteen + family + "b", fifteen + family},
+        {fifteen + "\U0001F44D\U0001F3FD" + "b", fifteen + "\U0001F44D\U0001F3FD"}, // skin tone
+        {fifteen + "\U0001F1EB\U0001F1F7\U0001F1E9\U0001F1EA", fifteen + "\U0001F1EB\U0001F1F7"}, // two flags
+        {fifteen + "e\u0301\u0302x", fifteen + "e\u0301\u0302"},   // combining accents
+        {fifteen + "\u2764\ufe0fx", fifteen + "\u2764\ufe0f"},     // variation selector
+        {fifteen + "\U0001F468\u200d x", fifteen + "\U0001F468"}, // no dangling joiner
+        {family + family + "\U0001F1EB\U0001F1F7", family + family + "\U0001F1EB\U0001F1F7"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(menu::CleanPlayerName(c.typed), c.stored) << c.typed;
 }
 
 TEST(MenuMainTest, TheTutorialHintShowsUntilTheFirstResultPanel) {
