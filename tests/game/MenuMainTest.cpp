@@ -12,6 +12,10 @@
 #include "game/GameSCripts/Mainmenu/StoreLinks.h"
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
 
 using namespace levelui;
 using engine::PrefsStore;
@@ -231,9 +235,17 @@ TEST_F(MenuStoreLinksTest, AddressesAreBuiltFromTheSettingsWithEncodedValues) {
 
     // A host that is not a plain web address gives no address at all.
     for (const char* host : {"", "javascript:alert(1)", "https://store example", "https://a.example/?x",
-                             "file:///etc", "https://"}) {
+                             "file:///etc", "https://", "https://store.example@other.example",
+                             "https://user:pw@store.example", "https://store.example:8080", "http://store.example",
+                             "https://store.example/path", "https://store..example", "https://-store.example",
+                             "https://store.example.", "https://st\xc3\xb6re.example", "HTTPS://store.example",
+                             "https://store.example//", "https://store.example\\@other.example"}) {
         s.storeHost = host;
         EXPECT_EQ(StoreLinks::RateUsUrl(s), "") << host;
+    }
+    for (const char* host : {"https://store.example", "https://Store-1.example/", "https://localhost"}) {
+        s.storeHost = host;
+        EXPECT_NE(StoreLinks::RateUsUrl(s), "") << host;
     }
     s.storeHost = "https://store.example";
     s.appId.clear();
@@ -267,6 +279,24 @@ TEST_F(MenuStoreLinksTest, WithNoOpenerOnTheMachineOneLineIsLogged) {
     ::setenv("PATH", saved.c_str(), 1);
     EXPECT_EQ(countLog("no program to open links"), 1);
     EXPECT_EQ(engine::Log::history().size(), 1u);
+}
+
+TEST_F(MenuStoreLinksTest, AHostThatIsNotPlainIsRefusedWithAClearMessage) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / ("th-storelinks-" + std::to_string(::getpid()));
+    fs::create_directories(root / "data");
+    std::ofstream(root / "data" / "StoreLinks.json")
+        << R"({"storeHost": "https://store.example@other.example", "appId": "com.example.game"})";
+    const fs::path previous = engine::Assets::root();
+    engine::Assets::setRoot(root);
+    engine::Log::clearHistory();
+    const auto s = StoreLinks::Load();
+    engine::Assets::setRoot(previous);
+    fs::remove_all(root);
+    EXPECT_EQ(s.storeHost, "");
+    EXPECT_EQ(StoreLinks::RateUsUrl(s), "");
+    EXPECT_EQ(countLog("/storeHost: \"https://store.example@other.example\" is not https:// and a plain host name"),
+              1);
 }
 
 TEST_F(MenuStoreLinksTest, BrokenSettingsKeepTheLinksClosed) {
