@@ -228,11 +228,12 @@ private:
         return payload;
     }
 
+    // An overflow page belongs to one cell only: a chain through a page another cell used is broken,
+    // which also keeps a crafted file from making every cell read the same long chain.
     bool appendOverflow(std::string& payload, uint32_t next, uint64_t size) const {
-        std::set<uint32_t> seen;
         while (payload.size() < size) {
             const Byte* page = pages_.page(next);
-            if (!page || !seen.insert(next).second) return false;
+            if (!page || !usedOverflow_.insert(next).second) return false;
             const size_t take = static_cast<size_t>(std::min<uint64_t>(usable_ - 4, size - payload.size()));
             payload.append(reinterpret_cast<const char*>(page + 4), take);
             next = be32(page);
@@ -242,6 +243,7 @@ private:
 
     const PageMap& pages_;
     uint32_t usable_;
+    mutable std::set<uint32_t> usedOverflow_;
 };
 
 // Whether the prefs rows live in table pages (an old-style table with row ids) rather than in index
