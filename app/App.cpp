@@ -3,6 +3,7 @@
 #include "app/Bot.h"
 #include "app/HeadlessLoop.h"
 #include "app/ScenarioRunner.h"
+#include "app/StateHash.h"
 #include "app/WindowLoop.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
@@ -89,6 +90,7 @@ int session(const Options& o) {
     const int status = o.headless ? runHeadless(loop, o) : runWindow(loop, o);
     // However the run ended (its time up, the window closed, a signal): one line to judge it by.
     if (o.bot) engine::Log::info(loop.world().system<Bot>().summary());
+    if (o.stateHash) std::cout << StateHash::line(StateHash::of(loop.world())) << std::endl;
     // Background loads refer to the World; drop them before it goes.
     scenes.reset();
     return status;

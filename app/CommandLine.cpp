@@ -116,6 +116,7 @@ const std::vector<OptionDef>& optionTable() {
         {"--level", "L", index(&Options::level)},
         {"--player", "P", index(&Options::player)},
         {"--bot", "", flag(&Options::bot)},
+        {"--state-hash", "", flag(&Options::stateHash)},
         {"--screenshot", "FILE", path(&Options::screenshot)},
         {"--at", "SECONDS", seconds(&Options::screenshotAt, true)},
         {"--audio-out", "FILE.wav", path(&Options::audioOut)},
@@ -213,6 +214,7 @@ std::string usageText() {
   --screenshot FILE       write the window's picture as PNG and quit (needs the window)
   --at SECONDS            when to take the screenshot (default 0: the first frame)
   --bot                   let the autopilot play
+  --state-hash            print "state hash: <hex>" of the whole game state when the run ends
   --audio-out FILE.wav    record the game's sound
   --ads-fill 0|1          every ad load fails (0) or fills (1), the test ads included
   --verbose               print debug lines of the log

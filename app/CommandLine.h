@@ -24,6 +24,7 @@ struct Options {
     std::optional<int> level;
     std::optional<int> player;
     bool bot = false;
+    bool stateHash = false;             ///< print StateHash::line at the end of the run
     std::filesystem::path screenshot;
     double screenshotAt = 0.0;          ///< seconds of unscaled game time
     std::filesystem::path audioOut;

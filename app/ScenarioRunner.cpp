@@ -1,6 +1,7 @@
 #include "app/ScenarioRunner.h"
 
 #include "app/Bot.h"
+#include "app/StateHash.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
@@ -690,6 +691,8 @@ struct ScenarioRunner::Impl {
             for (const auto& line : engine::Log::history()) r.out_ << line << '\n';
         });
         add("print fields", 1, 1, "print fields TYPE", [this](const Args& a) { printFields(a[0].text); });
+        add("print state-hash", 0, 0, "print state-hash",
+            [this](const Args&) { r.out_ << StateHash::line(StateHash::of(world())) << '\n'; });
 
         // Held input: scripted values replace the devices for that name until the run ends.
         auto downOrUp = [](const Token& t) {

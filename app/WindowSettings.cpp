@@ -5,7 +5,13 @@
 
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <cerrno>
+#include <cstring>
+#include <string>
 #include <system_error>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace app {
 namespace {
@@ -19,6 +25,44 @@ nlohmann::json readDocument(const std::filesystem::path& file, bool warn) {
         return nlohmann::json::object();
     }
     return doc;
+}
+
+// Writes the whole text to a temporary file, syncs it and renames it over `file`, so a kill or a
+// power cut leaves either the old settings or the new ones, never a truncated file.
+bool replaceFile(const std::filesystem::path& file, const std::string& text, std::string& problem) {
+    std::filesystem::path temporary = file;
+    temporary += ".tmp";
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        problem = std::strerror(errno);
+        return false;
+    }
+    bool ok = true;
+    for (size_t done = 0; ok && done < text.size();) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        ok = n > 0;
+        if (ok) done += static_cast<size_t>(n);
+    }
+    ok = ok && ::fsync(fd) == 0;
+    if (!ok) problem = std::strerror(errno);
+    ok = ::close(fd) == 0 && ok;
+    if (ok && ::rename(temporary.c_str(), file.c_str()) != 0) {
+        problem = std::strerror(errno);
+        ok = false;
+    }
+    if (!ok) {
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    // The rename itself survives power loss once the folder is synced.
+    const std::filesystem::path dir = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+    const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
+    return true;
 }
 
 } // namespace
@@ -42,11 +86,9 @@ bool WindowSettings::save(const std::filesystem::path& file) const {
     doc["fullscreen"] = fullscreen;
     std::error_code ec;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-    std::ofstream out(file, std::ios::trunc);
-    out << doc.dump(2) << '\n';
-    out.close();
-    if (!out) {
-        engine::Log::warning("Cannot save window settings to " + file.string());
+    std::string problem;
+    if (!replaceFile(file, doc.dump(2) + '\n', problem)) {
+        engine::Log::warning("Cannot save window settings to " + file.string() + ": " + problem);
         return false;
     }
     return true;

@@ -11,7 +11,8 @@ struct WindowSettings {
     static std::filesystem::path defaultFile();
     /// A missing file gives the defaults; an unreadable one too, with a logged warning.
     static WindowSettings load(const std::filesystem::path& file);
-    /// Keeps keys it does not know (a later version may add some). False (logged) on failure.
+    /// Keeps keys it does not know (a later version may add some). Replaces the file in one rename, so
+    /// it is never seen half written. False (logged) on failure.
     bool save(const std::filesystem::path& file) const;
 };
 

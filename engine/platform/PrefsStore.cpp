@@ -2,6 +2,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/LocalDateTime.h"
+#include "engine/platform/PrefsBackups.h"
+#include "engine/platform/PrefsRecovery.h"
 
 #include <algorithm>
 #include <climits>
@@ -32,7 +34,6 @@ constexpr const char* UpsertSql =
     "INSERT INTO prefs (key, value) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET value = excluded.value";
 constexpr const char* DeleteSql = "DELETE FROM prefs WHERE key = ?1";
 constexpr const char* DeleteAllSql = "DELETE FROM prefs";
-constexpr const char* SelectAllSql = "SELECT key, value FROM prefs";
 
 bool isDamageCode(int code) {
     const int primary = code & 0xff;
@@ -76,6 +77,46 @@ std::string quotedForDump(std::string_view text) {
     return out;
 }
 
+// A zero-byte file with no log beside it holds nothing: a store killed before its first write, or
+// something else entirely. SQLite would take it as a new database.
+bool isEmptyFile(const std::filesystem::path& file) {
+    std::error_code ec;
+    std::filesystem::path wal = file;
+    wal += "-wal";
+    if (std::filesystem::file_size(file, ec) != 0 || ec) return false;
+    const auto walSize = std::filesystem::file_size(wal, ec);
+    return ec || walSize == 0;
+}
+
+// Why the database is not a prefs store (its tables, or its prefs table's columns), or "" when it is
+// one or holds nothing yet.
+std::string foreignContent(sqlite3* db) {
+    std::string stranger;
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT type, name FROM sqlite_schema", -1, &stmt, nullptr) == SQLITE_OK) {
+        while (stranger.empty() && sqlite3_step(stmt) == SQLITE_ROW) {
+            const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+            const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
+            const std::string_view kind = type ? type : "", label = name ? name : "";
+            const bool ours = (kind == "table" && label == "prefs") ||
+                              (kind == "index" && label.starts_with("sqlite_autoindex_prefs_"));
+            if (!ours) stranger = "a database with " + std::string(kind) + " '" + std::string(label) + "'";
+        }
+    }
+    sqlite3_finalize(stmt);
+    if (!stranger.empty()) return stranger;
+    std::vector<std::string> columns;
+    if (sqlite3_prepare_v2(db, "SELECT name FROM pragma_table_info('prefs')", -1, &stmt, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+            columns.emplace_back(name ? name : "");
+        }
+    }
+    sqlite3_finalize(stmt);
+    const bool ours = columns.empty() || columns == std::vector<std::string>{"key", "value"};
+    return ours ? "" : "a database whose prefs table has other columns";
+}
+
 std::filesystem::path withSuffix(const std::filesystem::path& path, std::string_view suffix) {
     std::filesystem::path result = path;
     result += std::string(suffix);
@@ -110,13 +151,39 @@ void PrefsStore::open(const std::filesystem::path& file) {
     const bool existed = std::filesystem::exists(file, ec);
 
     std::string problem;
-    OpenResult result = openDatabase(file, !existed, problem);
-    if (result == OpenResult::NotADatabase) {
+    OpenResult result = OpenResult::Failed;
+    if (existed && isEmptyFile(file)) {
+        result = OpenResult::Foreign;
+        problem = "an empty file";
+    } else {
+        result = openDatabase(file, !existed, problem);
+    }
+    std::optional<std::filesystem::path> movedTo;
+    PrefsRows recovered;
+    if (result == OpenResult::NotADatabase || result == OpenResult::Foreign) {
         closeDatabase();
         cache_.clear();
-        if (!moveAside(file, problem)) return;
+        movedTo = moveAside(file, problem);
+        if (!movedTo) return;
+        // Another program's rows are not ours to take; a damaged store's are.
+        if (result == OpenResult::NotADatabase) recovered = PrefsRecovery::fromFile(*movedTo);
+        const std::string damagedProblem = problem;
         problem.clear();
         result = openDatabase(file, true, problem);
+        if (result == OpenResult::Ok) {
+            const Refilled r = refill(file, recovered);
+            std::string story = r.recovered + r.fromBackup == 0 ? "starting with empty preferences"
+                                                                : "recovered " + std::to_string(r.recovered) +
+                                                                      " entries from it";
+            if (r.fromBackup > 0)
+                story += " and " + std::to_string(r.fromBackup) + " more from backup " + r.backup.string();
+            Log::error("Prefs store " + file.string() + " is not a readable prefs store (" + damagedProblem +
+                       "); moved it to " + movedTo->string() + "; " + story);
+        }
+    } else if (result == OpenResult::Ok && !existed) {
+        if (const Refilled r = refill(file, {}); r.fromBackup > 0)
+            Log::warning("Prefs store " + file.string() + " was missing; restored " + std::to_string(r.fromBackup) +
+                         " entries from backup " + r.backup.string());
     }
     if (result != OpenResult::Ok) {
         closeDatabase();
@@ -126,6 +193,44 @@ void PrefsStore::open(const std::filesystem::path& file) {
         return;
     }
     path_ = file;
+    if (existed && !movedTo && !cache_.empty()) takeBackup(file);
+}
+
+// Puts the recovered rows and, where they have nothing, the newest sound backup's into the new store
+// in one transaction and makes them durable; says what it did.
+PrefsStore::Refilled PrefsStore::refill(const std::filesystem::path& file, const PrefsRows& recovered) {
+    PrefsRows rows = recovered;
+    Refilled result{rows.size(), 0, {}};
+    if (auto backup = PrefsBackups(file).newestSound()) {
+        for (auto& row : backup->rows) result.fromBackup += rows.insert(std::move(row)).second ? 1 : 0;
+        result.backup = std::move(backup->file);
+    }
+    if (rows.empty()) return result;
+
+    bool ok = execute("BEGIN IMMEDIATE");
+    for (auto row = rows.begin(); ok && row != rows.end(); ++row) {
+        const Value value = std::visit([](const auto& v) { return Value(v); }, row->second);
+        ok = writeRow(row->first, value);
+        if (ok) cache_.insert_or_assign(row->first, value);
+    }
+    ok = ok && execute("COMMIT");
+    if (!ok) {
+        if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        // Keep them in memory and let flush() write them once the file takes writes again.
+        for (const auto& [key, value] : rows) {
+            cache_.insert_or_assign(key, std::visit([](const auto& v) { return Value(v); }, value));
+            pending_.insert(key);
+        }
+    } else if (walMode_) {
+        sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_FULL, nullptr, nullptr);
+    }
+    return result;
+}
+
+void PrefsStore::takeBackup(const std::filesystem::path& file) {
+    std::string problem;
+    if (!PrefsBackups(file).take(db_, problem))
+        Log::warning("Prefs store " + file.string() + ": cannot make a backup (" + problem + ")");
 }
 
 PrefsStore::OpenResult PrefsStore::openDatabase(const std::filesystem::path& file, bool created,
@@ -160,6 +265,10 @@ PrefsStore::OpenResult PrefsStore::openDatabase(const std::filesystem::path& fil
         return fail(rc);
     }
     sqlite3_finalize(check);
+    if (const std::string stranger = foreignContent(db_); !stranger.empty()) {
+        problem = stranger;
+        return OpenResult::Foreign;
+    }
 
     sqlite3_stmt* mode = nullptr;
     walMode_ = false;
@@ -187,39 +296,11 @@ PrefsStore::OpenResult PrefsStore::openDatabase(const std::filesystem::path& fil
 }
 
 int PrefsStore::loadRows() {
-    sqlite3_stmt* select = nullptr;
-    int rc = sqlite3_prepare_v2(db_, SelectAllSql, -1, &select, nullptr);
-    if (rc != SQLITE_OK) return rc;
+    PrefsRows rows;
     int ignored = 0;
-    while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
-        // The file may have been written by another tool: take only what this store would write.
-        const auto* keyText = reinterpret_cast<const char*>(sqlite3_column_text(select, 0));
-        if (!keyText) {
-            ++ignored;
-            continue;
-        }
-        std::string key(keyText, static_cast<size_t>(sqlite3_column_bytes(select, 0)));
-        switch (sqlite3_column_type(select, 1)) {
-        case SQLITE_INTEGER: {
-            const sqlite3_int64 value = sqlite3_column_int64(select, 1);
-            if (value < INT_MIN || value > INT_MAX) {
-                ++ignored;
-                break;
-            }
-            cache_.insert_or_assign(std::move(key), Value(static_cast<int>(value)));
-            break;
-        }
-        case SQLITE_TEXT: {
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(select, 1));
-            const auto size = static_cast<size_t>(sqlite3_column_bytes(select, 1));
-            cache_.insert_or_assign(std::move(key), Value(std::string(text ? text : "", size)));
-            break;
-        }
-        default: ++ignored; break;
-        }
-    }
-    sqlite3_finalize(select);
-    if (rc != SQLITE_DONE) return rc;
+    const int rc = readPrefsRows(db_, rows, ignored);
+    if (rc != SQLITE_OK) return rc;
+    for (auto& [key, value] : rows) cache_.insert_or_assign(key, std::visit([](auto& v) { return Value(std::move(v)); }, value));
     if (ignored > 0)
         Log::warning("Prefs store: ignored " + std::to_string(ignored) +
                      " entries that are neither a 32-bit int nor a string");
@@ -236,7 +317,8 @@ void PrefsStore::closeDatabase() {
     walMode_ = false;
 }
 
-bool PrefsStore::moveAside(const std::filesystem::path& file, std::string_view problem) {
+std::optional<std::filesystem::path> PrefsStore::moveAside(const std::filesystem::path& file,
+                                                          std::string_view problem) {
     const LocalDateTime t = LocalDateTime::now();
     char stamp[64];
     std::snprintf(stamp, sizeof stamp, ".corrupt-%04d%02d%02d-%02d%02d%02d", t.year, t.month, t.day, t.hour,
@@ -250,10 +332,10 @@ bool PrefsStore::moveAside(const std::filesystem::path& file, std::string_view p
 
     std::filesystem::rename(file, target, ec);
     if (ec) {
-        Log::error("Prefs store " + file.string() + " is not a readable database (" + std::string(problem) +
+        Log::error("Prefs store " + file.string() + " is not a readable prefs store (" + std::string(problem) +
                    ") and cannot be moved to " + target.string() + ": " + ec.message() +
                    "; preferences stay in memory this session");
-        return false;
+        return std::nullopt;
     }
     // Side files belong to the damaged file; a stale WAL left behind would be replayed into the new one.
     for (const char* side : {"-wal", "-shm", "-journal"}) {
@@ -262,9 +344,7 @@ bool PrefsStore::moveAside(const std::filesystem::path& file, std::string_view p
         std::filesystem::rename(from, withSuffix(target, side), ec);
         if (ec) std::filesystem::remove(from, ec);
     }
-    Log::error("Prefs store " + file.string() + " is not a readable database (" + std::string(problem) +
-               "); moved it to " + target.string() + " and starting with empty preferences");
-    return true;
+    return target;
 }
 
 void PrefsStore::close() {

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -10,6 +11,8 @@
 #include <utility>
 #include <variant>
 #include <vector>
+
+#include "engine/platform/PrefsRows.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -28,7 +31,11 @@ public:
     ~PrefsStore();
 
     /// Opens (creating folder and file if needed) the store file and replaces the cached values with
-    /// its contents. A file that is not a readable database is moved aside and the store starts empty.
+    /// its contents, then keeps a copy of it as the newest of three rolling backups (see PrefsBackups;
+    /// the game opens the store once a run). A file that is damaged, empty or another program's
+    /// database is moved aside (<file>.corrupt-<time>); the new store gets every row still readable in
+    /// a damaged one and, under them, the rows of the newest sound backup, which also refills a store
+    /// whose file is missing. One log line tells what was recovered.
     void open(const std::filesystem::path& file);
     /// Closes the file; the cached values stay readable and later writes stay in memory.
     void close();
@@ -66,13 +73,20 @@ private:
     using Cache = std::unordered_map<std::string, Value, KeyHash, std::equal_to<>>;
     using KeySet = std::unordered_set<std::string, KeyHash, std::equal_to<>>;
 
-    enum class OpenResult { Ok, NotADatabase, Failed };
+    enum class OpenResult { Ok, NotADatabase, Foreign, Failed };
 
     PrefsStore() = default;
 
     OpenResult openDatabase(const std::filesystem::path& file, bool created, std::string& problem);
     void closeDatabase();
-    bool moveAside(const std::filesystem::path& file, std::string_view problem);
+    std::optional<std::filesystem::path> moveAside(const std::filesystem::path& file, std::string_view problem);
+    struct Refilled {
+        size_t recovered = 0;  // rows from the damaged file
+        size_t fromBackup = 0; // rows only the backup had
+        std::filesystem::path backup;
+    };
+    Refilled refill(const std::filesystem::path& file, const PrefsRows& recovered);
+    void takeBackup(const std::filesystem::path& file);
     int loadRows();
     void store(std::string_view key, Value value);
     bool writeRow(std::string_view key, const Value& value);

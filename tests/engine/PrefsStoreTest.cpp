@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/LocalDateTime.h"
+#include "engine/platform/PrefsBackups.h"
 
 #include <gtest/gtest.h>
 
@@ -67,6 +68,10 @@ public:
     RawDb& operator=(const RawDb&) = delete;
 
     bool exec(const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+    // Leaves the write-ahead log as it is when the connection closes, as a killed process would.
+    bool keepLogOnClose() {
+        return sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr) == SQLITE_OK;
+    }
 
     // The value column of one key as text, or nullopt when absent or unreadable.
     std::optional<std::string> valueOf(const char* key) {
@@ -284,10 +289,14 @@ TEST_F(PrefsStoreTest, KilledWriterLosesNoCommittedWriteAndNeverTheStore) {
     EXPECT_TRUE(check.exec("PRAGMA quick_check"));
 }
 
+// How many of a damaged store's rows can still be read from its intact pages.
+enum class Readable { None, Some, All };
+
 struct DamagedFile {
     const char* name;
     // Turns a sound store file's bytes into the damaged bytes to open.
     std::string (*damage)(std::string sound);
+    Readable readable;
 };
 
 void PrintTo(const DamagedFile& file, std::ostream* out) { *out << file.name; }
@@ -308,9 +317,10 @@ std::string tinyNonDatabase(std::string) { return "{\"volume\": 3}\n"; }
 
 class PrefsStoreDamageTest : public PrefsStoreTest, public testing::WithParamInterface<DamagedFile> {};
 
-TEST_P(PrefsStoreDamageTest, DamagedFileIsMovedAsideAndStoreStartsEmpty) {
+TEST_P(PrefsStoreDamageTest, DamagedFileIsMovedAsideAndItsReadableRowsRecovered) {
     store().open(file_);
     for (int i = 0; i < 300; ++i) store().setString("key." + std::to_string(i), std::string(100, 'v'));
+    store().setInt("coins", 1234);
     store().close();
     const std::string damaged = GetParam().damage(readBytes(file_));
     writeBytes(file_, damaged);
@@ -319,11 +329,24 @@ TEST_P(PrefsStoreDamageTest, DamagedFileIsMovedAsideAndStoreStartsEmpty) {
     store().open(file_);
 
     ASSERT_TRUE(store().isOpen());
-    EXPECT_TRUE(store().dump().empty());
+    const auto rows = store().dump();
+    for (const auto& [key, value] : rows)
+        EXPECT_EQ(value, key == "coins" ? "1234" : "\"" + std::string(100, 'v') + "\"") << key;
+    switch (GetParam().readable) {
+    case Readable::None: EXPECT_TRUE(rows.empty()); break;
+    case Readable::Some:
+        EXPECT_GT(rows.size(), 30u);
+        EXPECT_LT(rows.size(), 301u);
+        break;
+    case Readable::All: EXPECT_EQ(rows.size(), 301u); break;
+    }
     const fs::path moved = dir_ / "prefs.db.corrupt-20310405-060708";
     ASSERT_TRUE(fs::exists(moved));
     EXPECT_EQ(readBytes(moved), damaged);
     EXPECT_TRUE(logLineContainsBoth(file_.string(), moved.string()));
+    EXPECT_TRUE(logLineContainsBoth(moved.string(), rows.empty() ? "starting with empty preferences"
+                                                                 : "recovered " + std::to_string(rows.size()) +
+                                                                       " entries from it"));
     EXPECT_EQ(std::count_if(Log::history().begin(), Log::history().end(),
                             [](const std::string& line) { return line.find(".corrupt-") != std::string::npos; }),
               1);
@@ -331,14 +354,16 @@ TEST_P(PrefsStoreDamageTest, DamagedFileIsMovedAsideAndStoreStartsEmpty) {
     store().setInt("fresh", 1);
     reopen();
     EXPECT_EQ(store().getInt("fresh"), 1);
+    EXPECT_EQ(store().dump().size(), rows.size() + 1) << "the recovered rows are on disk";
     EXPECT_EQ(corruptCopies(dir_).size(), 1u) << "the new store is sound and must stay in place";
 }
 
 INSTANTIATE_TEST_SUITE_P(Damage, PrefsStoreDamageTest,
-                         testing::Values(DamagedFile{"Garbage", garbage}, DamagedFile{"Truncated", truncated},
-                                         DamagedFile{"WrongHeader", wrongHeader},
-                                         DamagedFile{"BrokenPage", brokenPage},
-                                         DamagedFile{"TinyNonDatabase", tinyNonDatabase}),
+                         testing::Values(DamagedFile{"Garbage", garbage, Readable::None},
+                                         DamagedFile{"Truncated", truncated, Readable::Some},
+                                         DamagedFile{"WrongHeader", wrongHeader, Readable::All},
+                                         DamagedFile{"BrokenPage", brokenPage, Readable::Some},
+                                         DamagedFile{"TinyNonDatabase", tinyNonDatabase, Readable::None}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PrefsStoreTest, SecondDamagedFileInTheSameSecondGetsACounter) {
@@ -353,15 +378,8 @@ TEST_F(PrefsStoreTest, SecondDamagedFileInTheSameSecondGetsACounter) {
     EXPECT_EQ(readBytes(dir_ / "prefs.db.corrupt-20310405-060708-1").substr(0, 6), "second");
 }
 
-// Readable files that are not what this store writes: kept in place, and nothing crashes.
-TEST_F(PrefsStoreTest, ReadableFilesAreNeverMovedAside) {
-    {
-        writeBytes(file_, "");
-        store().open(file_);
-        EXPECT_TRUE(store().isOpen()) << "an empty file is an empty database";
-        store().close();
-        fs::remove(file_);
-    }
+// A store file written by hand or by an older tool: its good rows are taken, odd ones skipped.
+TEST_F(PrefsStoreTest, AStoreWithOddRowsIsKeptInPlace) {
     {
         RawDb raw(file_);
         raw.exec("CREATE TABLE prefs (key TEXT PRIMARY KEY, value);"
@@ -379,21 +397,150 @@ TEST_F(PrefsStoreTest, ReadableFilesAreNeverMovedAside) {
     store().setInt("real", 8); // an odd row is simply overwritten
     reopen();
     EXPECT_EQ(store().getInt("real"), 8);
-    store().close();
+    EXPECT_TRUE(corruptCopies(dir_).empty());
+}
 
+// An empty file or another program's database is no store: it is moved aside untouched (no table
+// added to it) and nothing of it is taken.
+TEST_F(PrefsStoreTest, EmptyAndForeignFilesAreMovedAsideUntouched) {
+    struct Case {
+        const char* name;
+        const char* sql; // nullptr: a zero-byte file
+        const char* logged;
+    } cases[] = {
+        {"empty", nullptr, "an empty file"},
+        {"other columns", "CREATE TABLE prefs (name TEXT, amount REAL); INSERT INTO prefs VALUES ('a', 1.0);",
+         "prefs table has other columns"},
+        {"other tables", "CREATE TABLE scores (key TEXT, value INT); INSERT INTO scores VALUES ('a', 1);",
+         "table 'scores'"},
+        {"prefs and more",
+         "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;"
+         "INSERT INTO prefs VALUES ('coins', 5); CREATE TABLE notes (text TEXT);",
+         "table 'notes'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        store().close();
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        Log::clearHistory();
+        if (c.sql) {
+            RawDb raw(file_);
+            ASSERT_TRUE(raw.exec(c.sql));
+        } else {
+            writeBytes(file_, "");
+        }
+        const std::string before = readBytes(file_);
+
+        store().open(file_);
+
+        ASSERT_TRUE(store().isOpen());
+        EXPECT_TRUE(store().dump().empty());
+        const auto moved = corruptCopies(dir_);
+        ASSERT_EQ(moved.size(), 1u);
+        EXPECT_EQ(readBytes(moved[0]), before);
+        EXPECT_TRUE(logLineContainsBoth(moved[0].string(), c.logged));
+        store().setInt("x", 1);
+        reopen();
+        EXPECT_EQ(store().getInt("x"), 1);
+        EXPECT_EQ(corruptCopies(dir_).size(), 1u);
+    }
+}
+
+// The last three sound stores with something in them are kept, one per opening.
+TEST_F(PrefsStoreTest, EachOpeningKeepsABackupOfTheLastThree) {
+    const PrefsBackups backups(file_);
+    store().open(file_);
+    reopen();
+    EXPECT_FALSE(fs::exists(backups.file(1))) << "an empty store is not worth a backup";
+    for (int run = 1; run <= 5; ++run) {
+        store().setInt("run", run);
+        reopen();
+    }
+    EXPECT_FALSE(fs::exists(backups.file(4)));
+    for (int n = 1; n <= 3; ++n) {
+        ASSERT_TRUE(fs::exists(backups.file(n)));
+        RawDb copy(backups.file(n), SQLITE_OPEN_READONLY);
+        EXPECT_EQ(copy.valueOf("run"), std::to_string(6 - n)) << "backup " << n;
+    }
+    EXPECT_FALSE(fs::exists(dir_ / "prefs.db.backup-new"));
+}
+
+// With nothing readable left in the store, the newest sound backup refills it; a damaged backup is
+// passed over.
+TEST_F(PrefsStoreTest, ALostStoreFallsBackToTheNewestSoundBackup) {
+    store().open(file_);
+    store().setInt("coins", 10);
+    reopen(); // backup: coins 10
+    store().setInt("coins", 20);
+    store().setString("name", "Sam");
+    reopen(); // backup: coins 20, name Sam
+    store().close();
+    const PrefsBackups backups(file_);
+    writeBytes(backups.file(1), garbage({}));
+
+    writeBytes(file_, garbage({}));
+    store().open(file_);
+    ASSERT_TRUE(store().isOpen());
+    EXPECT_EQ(store().getInt("coins"), 10);
+    EXPECT_TRUE(logLineContainsBoth("1 more from backup", backups.file(2).string()));
+
+    store().setInt("coins", 30);
+    store().close();
     fs::remove(file_);
+    Log::clearHistory();
+    store().open(file_);
+    EXPECT_EQ(store().getInt("coins"), 10) << "a missing store is refilled from the backup too";
+    EXPECT_TRUE(logLineContainsBoth("was missing; restored 1 entries", backups.file(2).string()));
+    reopen();
+    EXPECT_EQ(store().getInt("coins"), 10);
+}
+
+// Rows still readable in the damaged store are newer than the backup's and win; the backup only
+// fills in what the damage took.
+TEST_F(PrefsStoreTest, RecoveredRowsComeBeforeTheBackupsOnes) {
+    store().open(file_);
+    for (int i = 0; i < 300; ++i) store().setString("key." + std::to_string(i), "old");
+    reopen(); // backup of the old values
+    for (int i = 0; i < 300; ++i) store().setString("key." + std::to_string(i), "new");
+    store().close();
+    writeBytes(file_, brokenPage(readBytes(file_)));
+
+    store().open(file_);
+    ASSERT_TRUE(store().isOpen());
+    int newer = 0;
+    for (int i = 0; i < 300; ++i) {
+        const std::string value = store().getString("key." + std::to_string(i));
+        EXPECT_TRUE(value == "new" || value == "old") << i << ": " << value;
+        newer += value == "new";
+    }
+    EXPECT_GT(newer, 100);
+    EXPECT_LT(newer, 300);
+    EXPECT_TRUE(logLineContainsBoth("recovered " + std::to_string(newer) + " entries from it",
+                                    "and " + std::to_string(300 - newer) + " more from backup"));
+}
+
+// Commits still in the write-ahead log of a store whose main file is broken are recovered too.
+TEST_F(PrefsStoreTest, RowsOnlyInTheWriteAheadLogAreRecovered) {
     {
         RawDb raw(file_);
-        raw.exec("CREATE TABLE prefs (name TEXT, amount REAL); INSERT INTO prefs VALUES ('a', 1.0);");
+        ASSERT_TRUE(raw.exec("PRAGMA journal_mode=WAL"));
+        ASSERT_TRUE(raw.exec("CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID"));
+        ASSERT_TRUE(raw.exec("PRAGMA wal_checkpoint(TRUNCATE)"));
+        ASSERT_TRUE(raw.exec("INSERT INTO prefs VALUES ('coins', 42), ('name', 'Sam')"));
+        ASSERT_TRUE(raw.exec("INSERT INTO prefs VALUES ('level', 3)"));
+        ASSERT_TRUE(raw.exec("DELETE FROM prefs WHERE key = 'name'"));
+        ASSERT_TRUE(raw.keepLogOnClose());
     }
+    ASSERT_GT(fs::file_size(fs::path(file_.string() + "-wal")), 0u);
+    std::string bytes = readBytes(file_);
+    bytes.replace(0, 15, "Not a database!");
+    writeBytes(file_, bytes);
+
     store().open(file_);
-    EXPECT_FALSE(store().isOpen()) << "a foreign table is left alone";
-    store().setInt("memory", 1);
-    EXPECT_EQ(store().getInt("memory"), 1);
-    store().close();
-    EXPECT_TRUE(corruptCopies(dir_).empty());
-    RawDb raw(file_);
-    EXPECT_TRUE(raw.exec("SELECT amount FROM prefs WHERE name = 'a'"));
+    ASSERT_TRUE(store().isOpen());
+    const std::vector<std::pair<std::string, std::string>> expected = {{"coins", "42"}, {"level", "3"}};
+    EXPECT_EQ(store().dump(), expected);
 }
 
 TEST_F(PrefsStoreTest, WriteErrorsAreLoggedOnceAndRetriedByFlush) {

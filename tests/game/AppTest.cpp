@@ -439,6 +439,25 @@ TEST(WindowSettings, RemembersFullscreenAndKeepsOtherKeys) {
     fs::remove_all(dir);
 }
 
+// A save replaces the file in one step instead of rewriting it in place, so a kill mid-save leaves
+// the old settings whole: another link to the old file still reads the old text, complete.
+TEST(WindowSettings, ASaveReplacesTheFileInsteadOfRewritingIt) {
+    const fs::path dir = fs::temp_directory_path() / ("th-window-replace-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path file = dir / "window.json";
+    const std::string old = R"({"fullscreen": false, "display": 1})";
+    std::ofstream(file) << old;
+    fs::create_hard_link(file, dir / "old.json");
+
+    ASSERT_TRUE(app::WindowSettings{true}.save(file));
+    EXPECT_TRUE(app::WindowSettings::load(file).fullscreen);
+    std::ifstream in(dir / "old.json");
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), old);
+    EXPECT_FALSE(fs::exists(dir / "window.json.tmp")) << "a finished save leaves no temporary file";
+    fs::remove_all(dir);
+}
+
 // ---------------------------------------------------------------------------------------------
 // The real executable
 

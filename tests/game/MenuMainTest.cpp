@@ -12,6 +12,10 @@
 #include "game/GameSCripts/Mainmenu/StoreLinks.h"
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
 
 using namespace levelui;
 using engine::PrefsStore;
@@ -118,6 +122,10 @@ TEST(MenuMainTest, NamesAreTrimmedCleanedAndCutAtSixteenCharacters) {
          "badbytes"}, // broken and overlong sequences
         {"   ", "Guest"},
         {"", "Guest"},
+        // Invisible format characters and separators: ZWJ, word joiner, LRM, RLM, BOM, line separator.
+        {"\u200d\u2060\u200e\u200f\ufeff\u2028", "Guest"},
+        {"\ufeff\u2060 Sam\u200e\u200d", "Sam"},
+        {"Sam\u2028Fox", "SamFox"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(menu::CleanPlayerName(c.typed), c.stored) << c.typed;
@@ -129,6 +137,24 @@ TEST(MenuMainTest, NamesAreTrimmedCleanedAndCutAtSixteenCharacters) {
     w.build(profile());
     w.frames(1);
     EXPECT_EQ(w.get<engine::Text>("Card/Name")->text, "Mallory[31m");
+}
+
+TEST(MenuMainTest, TheCutKeepsWhatThePlayerSeesAsOneCharacterWhole) {
+    const std::string fifteen(15, 'a');
+    const std::string family = "\U0001F468\u200d\U0001F469\u200d\U0001F467";
+    struct Case {
+        std::string typed, stored;
+    } cases[] = {
+        {fifteen + family + "b", fifteen + family},
+        {fifteen + "\U0001F44D\U0001F3FD" + "b", fifteen + "\U0001F44D\U0001F3FD"}, // skin tone
+        {fifteen + "\U0001F1EB\U0001F1F7\U0001F1E9\U0001F1EA", fifteen + "\U0001F1EB\U0001F1F7"}, // two flags
+        {fifteen + "e\u0301\u0302x", fifteen + "e\u0301\u0302"},   // combining accents
+        {fifteen + "\u2764\ufe0fx", fifteen + "\u2764\ufe0f"},     // variation selector
+        {fifteen + "\U0001F468\u200d x", fifteen + "\U0001F468"}, // no dangling joiner
+        {family + family + "\U0001F1EB\U0001F1F7", family + family + "\U0001F1EB\U0001F1F7"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(menu::CleanPlayerName(c.typed), c.stored) << c.typed;
 }
 
 TEST(MenuMainTest, TheTutorialHintShowsUntilTheFirstResultPanel) {
@@ -209,9 +235,17 @@ TEST_F(MenuStoreLinksTest, AddressesAreBuiltFromTheSettingsWithEncodedValues) {
 
     // A host that is not a plain web address gives no address at all.
     for (const char* host : {"", "javascript:alert(1)", "https://store example", "https://a.example/?x",
-                             "file:///etc", "https://"}) {
+                             "file:///etc", "https://", "https://store.example@other.example",
+                             "https://user:pw@store.example", "https://store.example:8080", "http://store.example",
+                             "https://store.example/path", "https://store..example", "https://-store.example",
+                             "https://store.example.", "https://st\xc3\xb6re.example", "HTTPS://store.example",
+                             "https://store.example//", "https://store.example\\@other.example"}) {
         s.storeHost = host;
         EXPECT_EQ(StoreLinks::RateUsUrl(s), "") << host;
+    }
+    for (const char* host : {"https://store.example", "https://Store-1.example/", "https://localhost"}) {
+        s.storeHost = host;
+        EXPECT_NE(StoreLinks::RateUsUrl(s), "") << host;
     }
     s.storeHost = "https://store.example";
     s.appId.clear();
@@ -245,6 +279,24 @@ TEST_F(MenuStoreLinksTest, WithNoOpenerOnTheMachineOneLineIsLogged) {
     ::setenv("PATH", saved.c_str(), 1);
     EXPECT_EQ(countLog("no program to open links"), 1);
     EXPECT_EQ(engine::Log::history().size(), 1u);
+}
+
+TEST_F(MenuStoreLinksTest, AHostThatIsNotPlainIsRefusedWithAClearMessage) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / ("th-storelinks-" + std::to_string(::getpid()));
+    fs::create_directories(root / "data");
+    std::ofstream(root / "data" / "StoreLinks.json")
+        << R"({"storeHost": "https://store.example@other.example", "appId": "com.example.game"})";
+    const fs::path previous = engine::Assets::root();
+    engine::Assets::setRoot(root);
+    engine::Log::clearHistory();
+    const auto s = StoreLinks::Load();
+    engine::Assets::setRoot(previous);
+    fs::remove_all(root);
+    EXPECT_EQ(s.storeHost, "");
+    EXPECT_EQ(StoreLinks::RateUsUrl(s), "");
+    EXPECT_EQ(countLog("/storeHost: \"https://store.example@other.example\" is not https:// and a plain host name"),
+              1);
 }
 
 TEST_F(MenuStoreLinksTest, BrokenSettingsKeepTheLinksClosed) {

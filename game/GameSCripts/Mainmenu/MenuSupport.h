@@ -17,8 +17,9 @@ void StopSound(const std::string& name);
 void SetActive(const engine::Handle<engine::GameObject>& object, bool active);
 /// A float as the shortest text that reads back as the same float ("100", "0.5", "6").
 std::string FloatText(float value);
-/// The player's name as shown and stored: trimmed, without control characters or broken UTF-8, at
-/// most 16 characters, "Guest" when nothing is left.
+/// The player's name as shown and stored: without control characters, line breaks or broken UTF-8,
+/// trimmed of spaces and invisible format characters, cut at 16 characters as the player sees them
+/// (an emoji sequence or a letter with its accents counts once), "Guest" when nothing is left.
 std::string CleanPlayerName(std::string_view typed);
 
 } // namespace menu

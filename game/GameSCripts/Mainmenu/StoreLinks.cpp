@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/scene/SceneFile.h"
 
+#include <cctype>
 #include <cstddef>
 #include <cstdlib>
 #include <filesystem>
@@ -45,11 +46,29 @@ std::string findOpener(const std::string& program) {
     return {};
 }
 
+constexpr std::string_view Scheme = "https://";
+
+// One label of a host name: letters, digits and inner hyphens.
+bool plainLabel(std::string_view label) {
+    if (label.empty() || label.size() > 63 || label.front() == '-' || label.back() == '-') return false;
+    for (unsigned char c : label)
+        if (!std::isalnum(c) && c != '-') return false;
+    return true;
+}
+
+// "https://" and a plain host name (an optional trailing slash aside): no user part, port, path,
+// query or anything else that could send the player somewhere the host does not say.
 bool plainHost(std::string_view host) {
-    if (host.rfind("https://", 0) != 0 && host.rfind("http://", 0) != 0) return false;
-    for (unsigned char c : host)
-        if (c <= 0x20 || c >= 0x7F || c == '?' || c == '#' || c == '"' || c == '\\') return false;
-    return host.size() > std::string_view("https://").size();
+    if (!host.starts_with(Scheme)) return false;
+    host.remove_prefix(Scheme.size());
+    if (host.ends_with('/')) host.remove_suffix(1);
+    if (host.empty() || host.size() > 253) return false;
+    while (true) {
+        const size_t dot = host.find('.');
+        if (!plainLabel(host.substr(0, dot))) return false;
+        if (dot == std::string_view::npos) return true;
+        host.remove_prefix(dot + 1);
+    }
 }
 
 } // namespace
@@ -78,6 +97,12 @@ StoreLinks::Settings StoreLinks::Load(std::string_view relativePath) {
                                ": expected a string");
     };
     text("storeHost", s.storeHost);
+    if (!s.storeHost.empty() && !plainHost(s.storeHost)) {
+        engine::Log::error("StoreLinks: " + engine::Assets::label(*file) + ": /storeHost: \"" + s.storeHost +
+                           "\" is not https:// and a plain host name (letters, digits, dots, hyphens); store "
+                           "links stay closed");
+        s.storeHost.clear();
+    }
     text("appId", s.appId);
     text("developerId", s.developerId);
     text("otherAppId", s.otherAppId);

@@ -8,7 +8,7 @@
 
 /// The store pages the menus open (rate us, more games, the other app). Host and identifiers are
 /// settings in assets/data/StoreLinks.json:
-///   {"storeHost": "https://…", "appId": "…", "developerId": "…", "otherAppId": "…",
+///   {"storeHost": "https://store.example", "appId": "…", "developerId": "…", "otherAppId": "…",
 ///    "language": "en", "country": "US"}
 /// Addresses are built with percent-encoded query values and opened by running the desktop's link
 /// opener with an argument vector (never through a shell). A link that cannot be opened is told to
@@ -28,12 +28,14 @@ class StoreLinks {
     using Opener = std::function<bool(const std::vector<std::string>& argv)>;
 
     /// The settings from `relativePath` under the assets folder; a missing or broken file logs one
-    /// error and gives empty settings (every link then refuses to open).
+    /// error and gives empty settings (every link then refuses to open); so does a storeHost that is
+    /// not "https://" and a plain host name.
     static Settings Load(std::string_view relativePath = "data/StoreLinks.json");
 
     /// Query values with every byte outside A-Z a-z 0-9 - . _ ~ written as %XX.
     static std::string PercentEncode(std::string_view value);
-    /// host + path + "?" + key=value&…; "" when the host is not an http(s) address of plain characters.
+    /// host + path + "?" + key=value&…; "" when the host is not "https://" and a plain host name
+    /// (letters, digits, dots, hyphens; a trailing slash is allowed).
     static std::string BuildUrl(std::string_view host, std::string_view path, const Query& query);
 
     /// The app-details page of this app ("/store/apps/details", id = appId).
