@@ -110,10 +110,10 @@ bool AudioMixer::load(const nlohmann::json& layout, std::string_view label) {
             for (const auto& [name, group] : exposed.items()) {
                 const std::string at = "/exposed/" + name;
                 if (!group.is_string()) throw LayoutError{at, "expected a group name"};
+                const std::string wanted = group.get<std::string>();
                 auto it = std::find_if(groups.begin(), groups.end(),
-                                       [&](const Group& g) { return g.name == group; });
-                if (it == groups.end())
-                    throw LayoutError{at, "no group named \"" + group.get<std::string>() + "\""};
+                                       [&](const Group& g) { return g.name == wanted; });
+                if (it == groups.end()) throw LayoutError{at, "no group named \"" + wanted + "\""};
                 parameters[name] = static_cast<int>(it - groups.begin());
             }
         }
