@@ -3,6 +3,8 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "game/Enemies/AIMovement.h"
 #include "game/Enemies/AlligatorAttack.h"
+#include "game/Enemies/AttackingState.h"
+#include "game/Enemies/Enemy.h"
 #include "game/Enemies/EnemyAttack.h"
 #include "game/Enemies/EnemyCollectiveController.h"
 #include "game/Enemies/GoatAi.h"
@@ -10,8 +12,11 @@
 #include "game/Enemies/GrimanceMovement.h"
 #include "game/Enemies/HumansAi.h"
 #include "game/Enemies/HumansAttack.h"
+#include "game/Enemies/InitialStatename.h"
 #include "game/Enemies/RandomJumping.h"
+#include "game/Enemies/StateMachine.h"
 #include "game/Enemies/ToysSmeller.h"
+#include "game/Enemies/WanderState.h"
 #include "game/Enemies/health.h"
 #include "game/GameSCripts/GameManager.h"
 
@@ -49,4 +54,10 @@ void registerEnemies(engine::ComponentRegistry& r) {
         .method("StandDown", &EnemyCollectiveController::StandDown)
         .staticField("Instance", &EnemyCollectiveController::Instance);
     r.add<health>("health");
+
+    r.add<Enemy>("Enemy");
+    r.add<StateMachine>("StateMachine");
+    r.add<WanderState>("WanderState");
+    r.add<AttackingState>("AttackingState");
+    r.add<InitialStatename>("InitialStatename");
 }
