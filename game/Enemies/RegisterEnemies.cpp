@@ -7,16 +7,19 @@
 #include "game/Enemies/Enemy.h"
 #include "game/Enemies/EnemyAttack.h"
 #include "game/Enemies/EnemyCollectiveController.h"
+#include "game/Enemies/EnemyPointer.h"
 #include "game/Enemies/GoatAi.h"
 #include "game/Enemies/GoatKiller.h"
 #include "game/Enemies/GrimanceMovement.h"
 #include "game/Enemies/HumansAi.h"
 #include "game/Enemies/HumansAttack.h"
 #include "game/Enemies/InitialStatename.h"
+#include "game/Enemies/LevelStartCalls.h"
 #include "game/Enemies/RandomJumping.h"
 #include "game/Enemies/StateMachine.h"
 #include "game/Enemies/ToysSmeller.h"
 #include "game/Enemies/WanderState.h"
+#include "game/Enemies/WayPointMarker.h"
 #include "game/Enemies/health.h"
 #include "game/GameSCripts/GameManager.h"
 
@@ -60,4 +63,10 @@ void registerEnemies(engine::ComponentRegistry& r) {
     r.add<WanderState>("WanderState");
     r.add<AttackingState>("AttackingState");
     r.add<InitialStatename>("InitialStatename");
+
+    r.add<EnemyPointer>("EnemyPointer")
+        .method("SetWayPointRef", &EnemyPointer::SetWayPointRef)
+        .staticField("_instance", &EnemyPointer::_instance);
+    r.add<WayPointMarker>("WayPointMarker");
+    r.add<LevelStartCalls>("LevelStartCalls");
 }

@@ -154,8 +154,8 @@ TEST(EnemiesStateMachine, TheGuardDogWandersIntoTheBabyAndBitesIt) {
         auto* wander = l.comp<WanderState>("GuardDog");
         ASSERT_NE(wander, nullptr);
         EXPECT_EQ(l.comp<StateMachine>("GuardDog")->currentState(), EnemyState::wanderstate);
-        // The baby waits where the dog is heading.
-        const glm::vec3 there = wander->destination();
+        // The baby waits on the dog's way, halfway to where it is heading.
+        const glm::vec3 there = 0.5f * (wander->destination() + l.pos("GuardDog"));
         l.add(player(there, invisible));
         const double t = l.until([&] { return l.active("PlayerBlood"); }, 15.0);
         if (invisible) {
