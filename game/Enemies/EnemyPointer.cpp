@@ -15,9 +15,11 @@ void EnemyPointer::AddWayPointToList(GameObject* WayPointObject) {
         return;
     }
     WayPointUi.emplace_back(WayPointObject);
-    if (RectTransform* container = ControlsCanvasContainer.get())
+    if (RectTransform* container = ControlsCanvasContainer.get()) {
         WayPointObject->transform().setParent(&container->transform(), true);
-    else
+        // Beneath the controls: a marker at the screen's edge must not hide a button.
+        WayPointObject->transform().setAsFirstSibling();
+    } else
         Log::errorOnce("EnemyPointer.container", "EnemyPointer: ControlsCanvasContainer is not set; marker " +
                                                      WayPointObject->name() + " stays where it is");
 }
