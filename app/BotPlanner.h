@@ -50,9 +50,9 @@ class BotPlanner {
         float smashSafeDistance = 10.0f; ///< metres: a prop with a human this close to it is left for later
         float roamerRadius = 6.0f; ///< metres: a roamer (the guard dog) closer than this steers the dodge
         float roamerPace = 2.6f;   ///< m/s a roamer is reckoned to close in at, at worst
-        float roamerGap = 1.5f;    ///< metres kept between the character's side and a roamer
+        float roamerGap = 2.0f;    ///< metres kept between the character's side and a roamer
         float roamerFlee = 2.0f;   ///< metres: a roamer this close makes the character run from it
-        float roamerReach = 4.0f;  ///< metres round a goal where a roamer makes it dearer
+        float roamerReach = 6.0f;  ///< metres round a goal where a roamer makes it dearer
         float threatPenalty =
             4.0f; ///< metres of detour a goal costs per metre a human stands inside 9 m of it
         float keepGoalMargin =
