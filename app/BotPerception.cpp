@@ -231,7 +231,9 @@ BotView BotPerception::read(engine::World& world) {
         untaggedPickups_.clear();
     }
     engine::GameObject* player = nullptr;
-    std::vector<engine::GameObject*> toys, threats, goats, items;
+    std::vector<engine::GameObject*> toys, threats, roamers, goats, items;
+    // A wanderer does not chase: it is a danger to keep clear of, not one to run from.
+    const engine::ComponentType* wander = engine::ComponentRegistry::instance().find("WanderState");
     world.forEachInHierarchy(
         [&](engine::GameObject& o) {
             const std::string& tag = o.tag();
@@ -246,7 +248,10 @@ BotView BotPerception::read(engine::World& world) {
             } else if (isOneOf(tag, propTags())) {
                 if (standing(o, false)) view.props.push_back(thing(o));
             } else if (tag == "Enemy" || tag == "Humans") {
-                threats.push_back(&o);
+                if (wander && engine::ComponentRegistry::instance().firstOf(o, *wander))
+                    roamers.push_back(&o);
+                else
+                    threats.push_back(&o);
             } else if (tag == "ExtraBaby") {
                 if (standing(o, true)) goats.push_back(&o);
             } else if (tag == "TargetMission") {
@@ -296,6 +301,8 @@ BotView BotPerception::read(engine::World& world) {
     dropGroups(goats);
     for (engine::GameObject* o : threats)
         view.threats.push_back(thing(*o));
+    for (engine::GameObject* o : roamers)
+        view.roamers.push_back(thing(*o));
     for (engine::GameObject* o : goats)
         view.goats.push_back(thing(*o));
 

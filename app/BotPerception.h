@@ -51,6 +51,8 @@ struct BotView {
     std::vector<BotThing> toys; ///< toys lying in the level (not carried, not delivered)
     std::vector<BotThing> props;      ///< smashable props still standing
     std::vector<BotThing> threats;    ///< humans and hazards
+    /// Enemies that roam their own way and bite on contact without giving chase (the guard dog)
+    std::vector<BotThing> roamers;
     std::vector<BotThing> goats;      ///< extra babies to catch
     std::vector<BotPickup> pickups;   ///< coins, speed balls, health, hand-held items still to take
     std::optional<glm::vec3> home;    ///< the delivery point

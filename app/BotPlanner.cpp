@@ -380,11 +380,16 @@ float BotPlanner::cost(const BotView& view, const engine::NavMesh* mesh, const g
             }
         }
     }
-    if (view.side == 0)
+    if (view.side == 0) {
         for (const BotThing& t : view.threats) {
             const float d = flatDistance(t.position, target);
             if (d < kThreatReach) length += (kThreatReach - d) * settings_.threatPenalty;
         }
+        for (const BotThing& t : view.roamers) {
+            const float d = flatDistance(t.position, target);
+            if (d < settings_.roamerReach) length += (settings_.roamerReach - d) * settings_.threatPenalty;
+        }
+    }
     return length;
 }
 
@@ -456,7 +461,10 @@ glm::vec3 BotPlanner::avoidThreats(const BotView& view, const engine::NavMesh* m
     float nearest = radius;
     for (const BotThing& t : view.threats)
         nearest = std::min(nearest, flatDistance(t.position, view.playerPosition));
-    if (nearest >= radius) return direction;
+    float nearestRoamer = settings_.roamerRadius;
+    for (const BotThing& t : view.roamers)
+        nearestRoamer = std::min(nearestRoamer, flatDistance(t.position, view.playerPosition));
+    if (nearest >= radius && nearestRoamer >= settings_.roamerRadius) return direction;
 
     // A human near: try a ring of headings. For each, play the next moment forward (the character
     // turns, then runs; every human near runs at it) and keep the heading whose closest meeting is
@@ -491,23 +499,32 @@ glm::vec3 BotPlanner::avoidThreats(const BotView& view, const engine::NavMesh* m
         }
         const float turn =
             glm::length(facing) > 0.0f ? std::acos(std::clamp(glm::dot(u, facing), -1.0f, 1.0f)) : 0.0f;
-        std::vector<glm::vec3> humans;
+        // Each one near closes in at its pace; a roamer's smaller berth is counted as more distance, so
+        // `closest` compares with the humans' `safe` for both.
+        struct Danger {
+            glm::vec3 at;
+            float pace, reach, slack;
+        };
+        std::vector<Danger> dangers;
         for (const BotThing& t : view.threats)
-            humans.push_back(flat(t.position));
+            dangers.push_back({flat(t.position), settings_.humanPace, 12.0f, 0.0f});
+        for (const BotThing& t : view.roamers)
+            dangers.push_back({flat(t.position), settings_.roamerPace, settings_.roamerRadius,
+                               settings_.safeGap - settings_.roamerGap});
         float closest = 1e9f;
         for (float time = kForesightStep; time <= kForesight + 1e-4f; time += kForesightStep) {
             const float run = std::min(open, kOwnPace * std::max(0.0f, time - kTurnSecondsPerRadian * turn));
             const glm::vec3 own = flat(at) + u * run;
-            for (glm::vec3& h : humans) {
-                const glm::vec3 to = own - h;
+            for (Danger& h : dangers) {
+                const glm::vec3 to = own - h.at;
                 const float d = glm::length(to);
-                if (d < 12.0f && d > 1e-3f) h += to / d * std::min(d, settings_.humanPace * kForesightStep);
-                closest = std::min(closest, glm::length(own - h));
+                if (d < h.reach && d > 1e-3f) h.at += to / d * std::min(d, h.pace * kForesightStep);
+                closest = std::min(closest, glm::length(own - h.at) + h.slack);
             }
         }
         const float toward = glm::length(direction) > 0.0f ? glm::dot(u, direction) : 0.0f;
         // A human at the heels: getting away comes before the goal.
-        const bool flee = nearest < settings_.fleeRange;
+        const bool flee = nearest < settings_.fleeRange || nearestRoamer < settings_.roamerFlee;
         // With a goal, any safe heading near its way will do; with none, simply the safest.
         // Open ground counts too: running into a corner is safe only for a moment.
         // Among the safe ones a wider berth counts a little too: a human just past the gap closes

@@ -27,7 +27,8 @@ struct BotCommand {
 /// home while carrying a toy. With a human within reach it plays a ring of headings a moment forward
 /// and runs the safest way that still leads on (props in the way count as walls then: a smash holds
 /// the character still); a human at its heels makes it run off, goal or not. Human side: the nearest
-/// goat. On the baby side a coin or speed ball lying a few metres off the way ahead (a health pickup
+/// goat. A roamer (an enemy that wanders and bites on contact, the guard dog) is given a berth on the
+/// way and run from only at close range. On the baby side a coin or speed ball lying a few metres off the way ahead (a health pickup
 /// only when right on it, a hand-held item when a short run away) is taken on the way, unless a human
 /// is about or the clock is short. The path's corners are widened and walls kept off for a character wider than the
 /// mesh's agent. Without a mesh it runs straight at the goal. When the character makes no headway it
@@ -47,6 +48,11 @@ class BotPlanner {
         float chasedRange = 6.0f; ///< metres: a human this close keeps the stick up while turning
         float chasedTurnStick = 0.6f; ///< stick kept while turning with a human that close
         float smashSafeDistance = 10.0f; ///< metres: a prop with a human this close to it is left for later
+        float roamerRadius = 6.0f; ///< metres: a roamer (the guard dog) closer than this steers the dodge
+        float roamerPace = 2.6f;   ///< m/s a roamer is reckoned to close in at, at worst
+        float roamerGap = 2.0f;    ///< metres kept between the character's side and a roamer
+        float roamerFlee = 2.0f;   ///< metres: a roamer this close makes the character run from it
+        float roamerReach = 6.0f;  ///< metres round a goal where a roamer makes it dearer
         float threatPenalty =
             4.0f; ///< metres of detour a goal costs per metre a human stands inside 9 m of it
         float keepGoalMargin =

@@ -12,6 +12,7 @@ What it writes:
   assets/templates/levels/<Place>Baby.json     a baby-side level in that place: home point, spawn
                                                and pickup points, the coin trails, speed balls,
                                                health packs and hand-held items, the level's light
+  assets/templates/levels/<Place>BabyGuarded.json  the same with the place's guard dog (house, farm)
   assets/templates/levels/<Place>Human.json    human side: the hunter's and the goats' spawn points
   assets/scenes/gameplay.json                  only the "Enviornments" object and the LevelK
                                                objects of Modes/MapN (loaded, changed, written back
@@ -71,6 +72,12 @@ LEVELS = {
     4: [(5, 1, None, 6, 0), (5, 1, None, 6, 0), (1, 1, None, 7, 0), (1, 2, None, 7, 0), (2, 2, None, 8, 0),
         (2, 2, None, 8, 0), (3, 3, None, 9, 0), (3, 3, None, 9, 0), (4, 4, None, 10, 0), (4, 4, None, 10, 0)],
 }
+
+# Baby-side levels (map 0, by level number) where the place's guard dog roams: from the second level
+# of the house and of the farm on, never the first lesson.
+GUARDED = {0: [4, 6]}
+DOG_START_DISTANCE = 14.0  # metres from the player's spawn: it starts out of the way
+DOG_SQUARE = 10.0  # it wanders round the middle: points drawn within this of the origin on each axis
 
 # A bot or a new player, walking round things at about 5 m/s, must finish a baby-side level with a
 # good part of the clock left: toys fetched one by one from the start, then the nearest props.
@@ -165,9 +172,10 @@ def points(group, prefix, pts):
     return obj(group, children=children)
 
 
-def level_template(place, side, used):
+def level_template(place, side, used, guarded=False):
     """`used` is how many spawn and pickup points the place's levels of this side take at most. The
-    baby side keeps all its spawn points (the player and up to six extra babies)."""
+    baby side keeps all its spawn points (the player and up to six extra babies). A guarded level
+    holds the place's guard dog too."""
     n_spawns, n_pickups = used
     spawns = place["baby_spawns"] if side == "Baby" else place["human_spawns"][:n_spawns]
     fields = {
@@ -196,6 +204,9 @@ def level_template(place, side, used):
         children.append(points("PickupPos", "Pickup", pickups))
         children += baby_pickups(place)
     children.append(level_light(place))
+    if guarded:
+        x, z, rot = place["guard_dog"]
+        children.append(instance("templates/enemies/GuardDog.json", "GuardDog", x, z, rot=rot))
     level = obj("Level", active=False, components=[{"type": "LvlManager", "fields": fields}], children=children)
     return {"objects": [level]}
 
@@ -285,7 +296,8 @@ def level_object(map_index, level_index, entry):
     color, intensity, strength = LIGHTS[SKIES[sky - 1]]
     overrides = {"": {"LvlManager": fields},
                  "LevelLight": {"Light": {"color": color, "intensity": intensity, "shadowStrength": strength}}}
-    return {"template": f"templates/levels/{place['name']}{side}.json", "name": f"Level{level_index + 1}",
+    guard = "Guarded" if level_index + 1 in GUARDED.get(map_index, []) else ""
+    return {"template": f"templates/levels/{place['name']}{side}{guard}.json", "name": f"Level{level_index + 1}",
             "overrides": overrides}
 
 
@@ -451,6 +463,13 @@ def check_place(module):
             problems.append(f"{p['name']}: {r[0]} stands in the intro's clear square")
     if abs(ix) > w / 2.0 - half or abs(iz) > d / 2.0 - half:
         problems.append(f"{p['name']}: the intro's square leaves the floor")
+    if "guard_dog" in p:
+        dx, dz, _ = p["guard_dog"]
+        clear("guard dog", dx, dz, 1.0)
+        if math.hypot(dx - sx, dz - sz) < DOG_START_DISTANCE:
+            problems.append(f"{p['name']}: the guard dog starts {math.hypot(dx - sx, dz - sz):.1f} m from the player")
+        if max(abs(dx), abs(dz)) > DOG_SQUARE:
+            problems.append(f"{p['name']}: the guard dog starts outside the middle it wanders")
     problems += check_baby_pickups(p, rects + prop_rects, clear)
     problems += check_standing_props(p, standing, footprints(module.build()), prop_rects)
     return problems
@@ -574,6 +593,8 @@ def main():
                 problems.append(f"map {m} level {k + 1}: {n_spawn} spawn points, {place['name']} has {len(spawns)}")
             if (m == 0) != (kind is not None):
                 problems.append(f"map {m} level {k + 1}: a toy kind belongs to the baby side only")
+            if k + 1 in GUARDED.get(m, []) and (m != 0 or "guard_dog" not in place):
+                problems.append(f"map {m} level {k + 1}: a guard dog needs a baby-side level in a place with one")
     for m in (0,):
         used = {}
         for k, (env, _, _, _, n) in enumerate(LEVELS[m]):
@@ -593,6 +614,9 @@ def main():
         files = {f"assets/templates/environments/{name}.json": place_template(i, module),
                  f"assets/templates/levels/{name}Baby.json": level_template(module.PLACE, "Baby", points_used(i + 1, "Baby")),
                  f"assets/templates/levels/{name}Human.json": level_template(module.PLACE, "Human", points_used(i + 1, "Human"))}
+        if "guard_dog" in module.PLACE:
+            files[f"assets/templates/levels/{name}BabyGuarded.json"] = level_template(
+                module.PLACE, "Baby", points_used(i + 1, "Baby"), guarded=True)
         for rel, doc in files.items():
             with open(os.path.join(ROOT, rel), "w") as f:
                 json.dump(doc, f)

@@ -4,16 +4,24 @@
 #include "game/Enemies/AIMovement.h"
 #include "game/Enemies/AlertIcon.h"
 #include "game/Enemies/AlligatorAttack.h"
+#include "game/Enemies/AttackingState.h"
 #include "game/Enemies/ChaseWarning.h"
+#include "game/Enemies/Enemy.h"
 #include "game/Enemies/EnemyAttack.h"
 #include "game/Enemies/EnemyCollectiveController.h"
+#include "game/Enemies/EnemyPointer.h"
 #include "game/Enemies/GoatAi.h"
 #include "game/Enemies/GoatKiller.h"
 #include "game/Enemies/GrimanceMovement.h"
 #include "game/Enemies/HumansAi.h"
 #include "game/Enemies/HumansAttack.h"
+#include "game/Enemies/InitialStatename.h"
+#include "game/Enemies/LevelStartCalls.h"
 #include "game/Enemies/RandomJumping.h"
+#include "game/Enemies/StateMachine.h"
 #include "game/Enemies/ToysSmeller.h"
+#include "game/Enemies/WanderState.h"
+#include "game/Enemies/WayPointMarker.h"
 #include "game/Enemies/health.h"
 #include "game/GameSCripts/GameManager.h"
 
@@ -53,4 +61,16 @@ void registerEnemies(engine::ComponentRegistry& r) {
         .method("StandDown", &EnemyCollectiveController::StandDown)
         .staticField("Instance", &EnemyCollectiveController::Instance);
     r.add<health>("health");
+
+    r.add<Enemy>("Enemy");
+    r.add<StateMachine>("StateMachine");
+    r.add<WanderState>("WanderState");
+    r.add<AttackingState>("AttackingState");
+    r.add<InitialStatename>("InitialStatename");
+
+    r.add<EnemyPointer>("EnemyPointer")
+        .method("SetWayPointRef", &EnemyPointer::SetWayPointRef)
+        .staticField("_instance", &EnemyPointer::_instance);
+    r.add<WayPointMarker>("WayPointMarker");
+    r.add<LevelStartCalls>("LevelStartCalls");
 }

@@ -38,6 +38,7 @@
 #include "game/Player/PlayerRunStats.h"
 #include "game/Player/SpeedBall.h"
 #include "game/Player/coin.h"
+#include "game/Enemies/WanderState.h"
 
 #include <gtest/gtest.h>
 
@@ -613,6 +614,27 @@ TEST_F(BotField, KeepsClearOfAHumanStandingByItsWay) {
         });
     ASSERT_TRUE(done);
     EXPECT_GT(closest, 2.0f) << "the straight way passes 0.8 m from the human";
+}
+
+TEST_F(BotField, GivesAWanderingDogByItsWayABerth) {
+    // The same way as past the human above; the dog roams on its own and bites only on contact.
+    build({0, 0, -14});
+    mover->home = thing("HomeTrigger", "TargetMission", {0, 0, -17});
+    thing("Ball", "Ball", {0, 0.3f, 10});
+    engine::GameObject* dog = thing("GuardDog", "Enemy", {0.8f, 0, -2});
+    dog->addComponent<WanderState>(); // no agent: it stands
+    bake();
+
+    world.system<Bot>().setEnabled(true);
+    float closest = 1e9f;
+    const bool done = runUntil(
+        60.0f, [&] { return mover->delivered == 1; },
+        [&] {
+            closest = std::min(closest,
+                               glm::length(flat(player->transform().position() - dog->transform().position())));
+        });
+    ASSERT_TRUE(done);
+    EXPECT_GT(closest, 1.2f) << "the straight way passes 0.8 m from the dog";
 }
 
 TEST_F(BotField, OutrunsAHumanThatGivesChase) {

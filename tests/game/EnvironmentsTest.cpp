@@ -145,8 +145,10 @@ TEST_F(EnvironmentsTest, EachLevelUsesThePointsLaidOutForThePlaceItStandsIn) {
             const std::string env = fields["SelectEnviornment"];
             const int index = env.back() - '1';
             ASSERT_TRUE(index >= 0 && index < 5) << env;
-            EXPECT_EQ(level["template"], std::string("templates/levels/") + kPlaces[index] + (babySide ? "Baby" : "Human") +
-                                             ".json");
+            // A baby-side level may be the place's guarded one, the same with its guard dog.
+            const std::string base = std::string("templates/levels/") + kPlaces[index] + (babySide ? "Baby" : "Human");
+            const std::string used = level["template"];
+            EXPECT_TRUE(used == base + ".json" || (babySide && used == base + "Guarded.json")) << used;
             const std::string path = "Modes/" + mapName + "/" + level.value("name", "") + "/";
             EXPECT_GE(fields["SpawnPos"].size(), babySide ? 2u : 3u);
             for (const Json& p : fields["SpawnPos"]) EXPECT_EQ(p.get<std::string>().rfind(path + "SpawnPos/", 0), 0u) << p;

@@ -24,6 +24,8 @@ PLACE = {
                 (-4.0, -10.0), (0.0, -19.0), (6.0, 17.0), (14.0, 1.0), (22.5, -15.0), (19.5, 10.0)],
     "human_sight": 8.0,
     "humans": [(18.0, 10.0, -90), (10.0, -20.0, 0), (0.0, -18.0, 180), (-20.0, -15.0, 45)],
+    # The guard dog of the harder levels starts in the dining room and roams the middle of the plot.
+    "guard_dog": (-3.0, -4.0, 30),
     "intro": (15.0, -9.0, 0),
     "props": [("Vase", -24.0, 2.0), ("Vase", -12.5, 20.9), ("Bin", -7.0, 1.5), ("Vase", 1.5, 21.0),
               ("Vase", -21.5, -21.0), ("Vase", -11.0, -1.5), ("Bin", 1.8, -21.0), ("Bench", 12.0, 21.2),
