@@ -85,12 +85,18 @@ void BrawlStage::CountKnockdowns() {
         HitController* hits = HitsOf(Opponents[i]);
         if (!hits || !hits->isActiveAndEnabled()) continue; // out already
         const bool down = hits->IsDead();
-        if (down && !wasDown_[i] && ++knockdowns_[i] >= knockdownsToOut) PutOut(*Opponents[i]);
+        if (down && !wasDown_[i]) {
+            Log::debug("BrawlStage: " + Opponents[i]->name() + " down (" + std::to_string(knockdowns_[i] + 1) + ")");
+            if (++knockdowns_[i] >= knockdownsToOut) PutOut(*Opponents[i]);
+        }
         wasDown_[i] = down;
     }
     if (HitController* mine = HitsOf(PlayerFighter)) {
         const bool down = mine->IsDead();
-        if (down && !wasDown_.back()) ++playerKnockdowns;
+        if (down && !wasDown_.back()) {
+            ++playerKnockdowns;
+            Log::debug("BrawlStage: the player is down (" + std::to_string(playerKnockdowns) + ")");
+        }
         wasDown_.back() = down;
     }
 }

@@ -39,6 +39,17 @@ void BrawlerAI::Enter(Phase next, float seconds) {
     phaseTimer = seconds;
 }
 
+int BrawlerAI::OthersAttacking() const {
+    int n = 0;
+    for (HitController* other : HitController::Live()) {
+        if (other == hits_.get()) continue;
+        if (const auto* ai = other->gameObject().getComponent<BrawlerAI>();
+            ai && ai != this && ai->isActiveAndEnabled() && ai->foe == foe && ai->Attacking())
+            ++n;
+    }
+    return n;
+}
+
 // A push away from the other opponents close by, so they come from different sides.
 glm::vec3 BrawlerAI::Apart() const {
     glm::vec3 push(0.0f);
@@ -76,11 +87,19 @@ void BrawlerAI::update() {
             break;
         }
         if (distance <= swingRange) {
-            f->PressAttack();
-            Enter(Phase::Swing, kSwingSeconds);
+            Enter(Phase::WindUp, windUp);
             break;
         }
         stick = along * approachSpeed + Apart();
+        break;
+    case Phase::WindUp:
+        stick = along * 0.12f; // squared up, turning with the foe
+        if (foeDown) {
+            Enter(Phase::Wait, waitMax);
+        } else if (phaseTimer <= 0.0f) {
+            if (distance <= swingRange * 1.2f) f->PressAttack();
+            Enter(Phase::Swing, kSwingSeconds);
+        }
         break;
     case Phase::Swing:
         stick = along * 0.3f; // leans into the punch
@@ -93,7 +112,12 @@ void BrawlerAI::update() {
     case Phase::Wait:
         // Sidesteps round the foe while waiting, facing it.
         stick = glm::vec3(-along.z, 0.0f, along.x) * 0.35f + Apart();
-        if (phaseTimer <= 0.0f) Enter(Phase::Approach, 0.0f);
+        if (phaseTimer <= 0.0f) {
+            if (OthersAttacking() < maxAttackers)
+                Enter(Phase::Approach, 0.0f);
+            else
+                Enter(Phase::Wait, waitMin);
+        }
         break;
     }
     f->Steer(stick.x, stick.z);
@@ -108,6 +132,8 @@ void BrawlerAI::visitFields(FieldVisitor& v) {
     v("waitMax", waitMax);
     v("approachSpeed", approachSpeed);
     v("keepApart", keepApart);
+    v("windUp", windUp);
+    v("maxAttackers", maxAttackers);
     v("phase", phase);
     v("phaseTimer", phaseTimer);
     v("requireRunningLevel", requireRunningLevel);
