@@ -19,10 +19,14 @@ namespace {
 
 HitController* HitsOf(const Handle<GameObject>& o) { return o ? o->getComponent<HitController>() : nullptr; }
 
+constexpr int kHeartsShown = 5; // more than this reads as a count
+
 std::string Hearts(int n) {
+    if (n <= 0) return "-";
+    if (n > kHeartsShown) return "\u2665 x" + std::to_string(n);
     std::string out;
     for (int i = 0; i < n; ++i) out += i ? " \u2665" : "\u2665";
-    return out.empty() ? "-" : out;
+    return out;
 }
 
 } // namespace
@@ -124,8 +128,12 @@ void BrawlStage::KeepInRing(GameObject* fighter) {
 }
 
 void BrawlStage::ShowCounters() {
+    // Written only on a change: a label that is set lays its text out again.
+    if (opponentsOut == shownOut_ && LivesLeft() == shownLives_) return;
+    shownOut_ = opponentsOut;
+    shownLives_ = LivesLeft();
     if (Text* t = KnockoutText.get()) t->text = std::to_string(opponentsOut) + " / " + std::to_string(OpponentCount());
-    if (Text* t = LivesText.get()) t->text = Hearts(std::max(0, LivesLeft()));
+    if (Text* t = LivesText.get()) t->text = Hearts(LivesLeft());
 }
 
 void BrawlStage::Finish(bool won) {

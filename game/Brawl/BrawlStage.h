@@ -54,4 +54,6 @@ private:
     std::vector<int> knockdowns_; // per opponent
     std::vector<bool> wasDown_;   // per opponent, then the player's last
     bool played_ = false;
+    int shownOut_ = -1;   // what the counters show now
+    int shownLives_ = -1;
 };

@@ -145,10 +145,12 @@ TEST_F(EnvironmentsTest, EachLevelUsesThePointsLaidOutForThePlaceItStandsIn) {
             const std::string env = fields["SelectEnviornment"];
             const int index = env.back() - '1';
             ASSERT_TRUE(index >= 0 && index < 5) << env;
-            EXPECT_EQ(level["template"], std::string("templates/levels/") + kPlaces[index] + (babySide ? "Baby" : "Human") +
-                                             ".json");
+            // A brawl keeps one spawn point: the side's character, which its fighter replaces.
+            const bool brawl = level.value("template", "").ends_with("Brawl.json");
+            EXPECT_EQ(level["template"], std::string("templates/levels/") + kPlaces[index] +
+                                             (babySide ? "Baby" : brawl ? "Brawl" : "Human") + ".json");
             const std::string path = "Modes/" + mapName + "/" + level.value("name", "") + "/";
-            EXPECT_GE(fields["SpawnPos"].size(), babySide ? 2u : 3u);
+            EXPECT_GE(fields["SpawnPos"].size(), babySide ? 2u : brawl ? 1u : 3u);
             for (const Json& p : fields["SpawnPos"]) EXPECT_EQ(p.get<std::string>().rfind(path + "SpawnPos/", 0), 0u) << p;
             if (babySide) {
                 EXPECT_FALSE(fields["PickupPos"].empty());
