@@ -10,6 +10,7 @@
 #include "game/Brawl/FighterController.h"
 #include "game/Brawl/HitController.h"
 #include "game/GameSCripts/GameManager.h"
+#include "game/GameSCripts/UIManager.h"
 
 #include <algorithm>
 
@@ -44,6 +45,17 @@ void BrawlStage::start() {
             if (auto* ai = o->getComponent<BrawlerAI>(); ai && !ai->foe) ai->foe = PlayerFighter;
     if (GameObject* hud = BrawlHud.get()) hud->setActive(true);
     ShowCounters();
+    RewordHint();
+}
+
+void BrawlStage::RewordHint() {
+    const UIManager* ui = UIManager::Instance.get();
+    GameObject* panel = ui ? ui->GoatCatchPanel.get() : nullptr;
+    if (!panel) return; // no HUD, no hint to reword
+    const std::pair<const char*, const std::string*> texts[] = {{"Title", &hintTitle}, {"Body", &hintBody}, {"Badge/Icon", &hintIcon}};
+    for (const auto& [path, text] : texts)
+        if (Transform* t = panel->transform().find(path))
+            if (auto* label = t->gameObject().getComponent<Text>()) label->text = *text;
 }
 
 void BrawlStage::TakeOverPlayer() {
@@ -160,6 +172,9 @@ void BrawlStage::visitFields(FieldVisitor& v) {
     v("BrawlHud", BrawlHud);
     v("KnockoutText", KnockoutText);
     v("LivesText", LivesText);
+    v("hintTitle", hintTitle);
+    v("hintBody", hintBody);
+    v("hintIcon", hintIcon);
     v("opponentsOut", opponentsOut);
     v("playerKnockdowns", playerKnockdowns);
     v("ended", ended);

@@ -6,6 +6,7 @@
 #include "engine/ui/Text.h"
 
 #include <glm/vec2.hpp>
+#include <string>
 #include <vector>
 
 class HitController;
@@ -32,6 +33,11 @@ public:
     engine::Handle<engine::Text> KnockoutText;   ///< "2 / 4": opponents out
     engine::Handle<engine::Text> LivesText;      ///< one heart for each knock-down the player can still take
 
+    /// The side's objective hint (the HUD's goat-catch panel) says the brawl's instead.
+    std::string hintTitle = "Knock them down!";
+    std::string hintBody = "Punch every rival down twice: Ctrl, a click or pad A. Hold Shift to run.";
+    std::string hintIcon = "\u270A";
+
     int opponentsOut = 0;
     int playerKnockdowns = 0;
     bool ended = false;
@@ -45,6 +51,7 @@ public:
 
 private:
     void TakeOverPlayer();
+    void RewordHint();
     void CountKnockdowns();
     void KeepInRing(engine::GameObject* fighter);
     void PutOut(engine::GameObject& opponent);
