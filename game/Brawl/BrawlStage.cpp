@@ -2,6 +2,7 @@
 
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/packages/Minimap.h"
 #include "engine/packages/VirtualCamera.h"
 #include "engine/physics/Collider.h"
@@ -71,11 +72,22 @@ void BrawlStage::TakeOverPlayer() {
         if (auto* minimap = map->getComponentInChildren<Minimap>(true)) minimap->setTarget(PlayerFighter.get());
 }
 
+void BrawlStage::ShowButtons(bool playing) {
+    // A paused game shows its panel, not the punch button over it.
+    if (GameObject* b = BrawlButtons.get()) b->setActive(playing && Time::timeScale() > 0.0f);
+    // The side's jump and speed buttons do nothing for a fighter.
+    if (const UIManager* ui = UIManager::Instance.get())
+        if (GameObject* controls = ui->HumanControls.get())
+            if (Transform* pan = controls->transform().find("HumanBtnPan"); pan && pan->gameObject().activeSelf())
+                pan->gameObject().setActive(false);
+}
+
 void BrawlStage::update() {
     TakeOverPlayer();
     GameManager* gm = GameManager::Instance.get();
     const bool running = gm && gm->_isGameRunning;
     if (auto* f = PlayerFighter->getComponent<FighterController>()) f->setEnabled(running && !ended);
+    ShowButtons(running && !ended);
     if (!running) {
         // Play stopping after it began ends the brawl, whatever stopped it (the clock, a win, a loss).
         if (played_ && !ended) {
@@ -170,6 +182,7 @@ void BrawlStage::visitFields(FieldVisitor& v) {
     v("knockdownsToOut", knockdownsToOut);
     v("knockdownsToLose", knockdownsToLose);
     v("BrawlHud", BrawlHud);
+    v("BrawlButtons", BrawlButtons);
     v("KnockoutText", KnockoutText);
     v("LivesText", LivesText);
     v("hintTitle", hintTitle);

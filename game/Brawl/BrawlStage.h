@@ -30,6 +30,7 @@ public:
     int knockdownsToOut = 2;
     int knockdownsToLose = 3;
     engine::Handle<engine::GameObject> BrawlHud; ///< the brawl's own counters, shown while it is played
+    engine::Handle<engine::GameObject> BrawlButtons; ///< punch and run on screen, shown while the brawl is played
     engine::Handle<engine::Text> KnockoutText;   ///< "2 / 4": opponents out
     engine::Handle<engine::Text> LivesText;      ///< one heart for each knock-down the player can still take
 
@@ -52,6 +53,7 @@ public:
 private:
     void TakeOverPlayer();
     void RewordHint();
+    void ShowButtons(bool playing);
     void CountKnockdowns();
     void KeepInRing(engine::GameObject* fighter);
     void PutOut(engine::GameObject& opponent);

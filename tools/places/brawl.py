@@ -169,6 +169,45 @@ def hud():
         pill("LivesPill", -272, "\u2665", [0.3, 0.55, 1.0, 1], "LivesText", " ".join(["\u2665"] * KNOCKDOWNS_TO_LOSE))])
 
 
+def touch_button(name, button, icon, caption, x, y, size, colour, edge, keyboard, gamepad):
+    """A round on-screen button that holds `button` while pressed, its key or pad button shown on it
+    when that device is in use."""
+    return obj(name, components=[
+        {"type": "RectTransform", "fields": {"anchorMin": [1, 0], "anchorMax": [1, 0], "anchoredPosition": [x, y],
+                                             "sizeDelta": [size, size]}},
+        {"type": "Image", "fields": {"color": colour, "cornerRadius": size / 2.0}},
+        {"type": "Outline", "fields": {"effectColor": edge, "effectDistance": [6, 6]}},
+        {"type": "TouchButton", "fields": {"buttonName": button}},
+        {"type": "DevicePrompt", "fields": {"target": f"Level/BrawlButtons/{name}/Icon", "keyboard": keyboard,
+                                            "gamepad": gamepad}}], children=[
+        obj("Icon", components=[
+            {"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "anchoredPosition": [0, 3],
+                                                 "sizeDelta": [-36, -6]}},
+            {"type": "Text", "fields": {"text": icon, "fontSize": int(size * 0.5), "bestFit": True, "minSize": 20,
+                                        "maxSize": int(size * 0.5), "color": [1, 1, 1, 1], "bold": True,
+                                        "raycastTarget": False}},
+            {"type": "Outline", "fields": {"effectColor": [0, 0, 0, 0.3], "effectDistance": [3, 3]}}]),
+        obj("Caption", components=[
+            {"type": "RectTransform", "fields": {"anchorMin": [0.5, 0], "anchorMax": [0.5, 0], "pivot": [0.5, 1],
+                                                 "anchoredPosition": [0, -6], "sizeDelta": [260, 40]}},
+            {"type": "Text", "fields": {"text": caption, "fontSize": 28, "color": [1, 1, 1, 1], "bold": True,
+                                        "raycastTarget": False}},
+            {"type": "Outline", "fields": {"effectColor": [0, 0, 0, 0.55], "effectDistance": [2, 2]}}])])
+
+
+def buttons():
+    """Punch and run, where the side's jump and speed buttons stand (the brawl hides those), above
+    the HUD's drag area so a finger reaches them."""
+    return obj("BrawlButtons", active=False, components=[
+        {"type": "Canvas", "fields": {"sortingOrder": 1}},
+        {"type": "CanvasScaler", "fields": {"uiScaleMode": "ScaleWithScreenSize", "referenceResolution": [1920, 1080],
+                                            "matchWidthOrHeight": 0.5}}], children=[
+        touch_button("PunchButton", "Fire1", "\u270A", "PUNCH", -175, 200, 230, [0.92, 0.3, 0.25, 1.0],
+                     [0.55, 0.12, 0.1, 1.0], "CTRL", "A"),
+        touch_button("RunButton", "Fire3", "\u00BB", "RUN", -445, 165, 170, [1.0, 0.6, 0.16, 1.0],
+                     [0.76, 0.37, 0.05, 1.0], "SHIFT", "X")])
+
+
 def level_template(light):
     """The brawl level, placed in the playground: its LvlManager (clock, prize, the side's character at
     the ring, which the stage puts away), the stage with its rules, the fighters and the counters."""
@@ -186,6 +225,7 @@ def level_template(light):
         "knockdownsToOut": KNOCKDOWNS_TO_OUT,
         "knockdownsToLose": KNOCKDOWNS_TO_LOSE,
         "BrawlHud": "Level/BrawlHud",
+        "BrawlButtons": "Level/BrawlButtons",
         "KnockoutText": "Level/BrawlHud/KnockoutPill/KnockoutText",
         "LivesText": "Level/BrawlHud/LivesPill/LivesText",
     }
@@ -203,6 +243,7 @@ def level_template(light):
                 obj("RingCentre", [cx, 0, cz]),
                 obj("Fighters", children=fighters),
                 hud(),
+                buttons(),
                 light]
     level = obj("Level", active=False, components=[{"type": "LvlManager", "fields": fields},
                                                    {"type": "BrawlStage", "fields": stage}], children=children)
