@@ -184,8 +184,8 @@ def touch_button(name, button, icon, caption, x, y, size, colour, edge, keyboard
             {"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "anchoredPosition": [0, 3],
                                                  "sizeDelta": [-36, -6]}},
             {"type": "Text", "fields": {"text": icon, "fontSize": int(size * 0.5), "bestFit": True, "minSize": 20,
-                                        "maxSize": int(size * 0.5), "color": [1, 1, 1, 1], "bold": True,
-                                        "raycastTarget": False}},
+                                        "maxSize": int(size * 0.5), "horizontalOverflow": "Overflow",
+                                        "color": [1, 1, 1, 1], "bold": True, "raycastTarget": False}},
             {"type": "Outline", "fields": {"effectColor": [0, 0, 0, 0.3], "effectDistance": [3, 3]}}]),
         obj("Caption", components=[
             {"type": "RectTransform", "fields": {"anchorMin": [0.5, 0], "anchorMax": [0.5, 0], "pivot": [0.5, 1],
