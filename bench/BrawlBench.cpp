@@ -81,6 +81,8 @@ void brawl(bench::Context& ctx) {
     samples.reserve(static_cast<size_t>(frames));
     size_t next = 0;
     int downMost = 0;
+    std::vector<int> downSince(fighters.size(), -1);
+    std::vector<double> downSeconds;
     for (int i = 0; i < warmup + frames; ++i) {
         keepRunning();
         if (i % kKnockEvery == 0) knockOne(fighters, next);
@@ -89,7 +91,15 @@ void brawl(bench::Context& ctx) {
         const auto t1 = std::chrono::steady_clock::now();
         if (i >= warmup) samples.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
         int down = 0;
-        for (HitController* h : fighters) down += h->IsDead() ? 1 : 0;
+        for (size_t k = 0; k < fighters.size(); ++k) {
+            const bool isDown = fighters[k]->IsDead();
+            down += isDown ? 1 : 0;
+            if (isDown && downSince[k] < 0) downSince[k] = i;
+            if (!isDown && downSince[k] >= 0) {
+                downSeconds.push_back((i - downSince[k]) * bench::kFrameTime);
+                downSince[k] = -1;
+            }
+        }
         downMost = std::max(downMost, down);
     }
     const bench::Summary s = bench::summarize(std::move(samples));
@@ -97,6 +107,8 @@ void brawl(bench::Context& ctx) {
     ctx.report("brawl/8_fighters/frame_p99", s.p99 * 1e-3, "ms");
     ctx.report("brawl/8_fighters/fighters", static_cast<double>(fighters.size()), "fighters");
     ctx.report("brawl/8_fighters/most_down_at_once", downMost, "ragdolls");
+    // From the knock-down to the stand-up: the fall, the slide and the second lying still.
+    ctx.report("brawl/8_fighters/down_seconds_median", bench::summarize(downSeconds).median, "s");
     scenes.reset();
     AppController::ResetStatics();
 }
