@@ -31,8 +31,8 @@ std::vector<Handle<HitController>>& Registry() {
 }
 
 // Slow-downs may overlap (two hits in a tenth of a second): the first remembers the scale in force and
-// the last one to end gives it back.
-int g_slowDepth = 0;
+// the last one to end gives it back. Which are running is read from the live controllers, so one
+// that went with its level (its routine never ended) holds nothing up.
 float g_scaleBeforeSlow = 1.0f;
 
 glm::vec3 Normalised(const glm::vec3& v) {
@@ -140,7 +140,7 @@ Routine HitController::SlowDown() {
     // A paused game stays paused: a hit landing in the pause's frame does not slow what is stopped.
     if (Time::timeScale() == 0.0f) co_return;
     Log::info("Slow");
-    if (g_slowDepth++ == 0) g_scaleBeforeSlow = Time::timeScale();
+    if (!AnySlowing()) g_scaleBeforeSlow = Time::timeScale();
     slowing_ = true;
     Time::setTimeScale(kSlowScale);
     co_await WaitSeconds(kSlowSeconds);
@@ -148,11 +148,16 @@ Routine HitController::SlowDown() {
     EndSlowDown();
 }
 
+bool HitController::AnySlowing() {
+    for (const auto& h : Registry())
+        if (const HitController* c = h.get(); c && c->slowing_) return true;
+    return false;
+}
+
 void HitController::EndSlowDown() {
     if (!slowing_) return;
     slowing_ = false;
-    if (--g_slowDepth > 0) return;
-    g_slowDepth = 0;
+    if (AnySlowing()) return;
     // Only our own scale is undone: a pause (0) or anything else set meanwhile is left as it is.
     if (Time::timeScale() == kSlowScale) Time::setTimeScale(g_scaleBeforeSlow);
 }

@@ -67,6 +67,7 @@ public:
 private:
     engine::Routine SlowDown();
     void EndSlowDown();
+    static bool AnySlowing();
     bool RagdollMoving() const;
 
     bool slowing_ = false; // this controller's slow-down holds the time scale

@@ -160,9 +160,13 @@ TEST_F(BrawlWorld, TheDownPhaseWaitsForTheRagdollToLieStill) {
     // The character's body followed the hips along the floor.
     EXPECT_NEAR(rival->transform().position().x, root(rival).position().x, 0.1f);
     // Left alone, it settles and stands up a whole second after.
-    w.seconds(4.0);
+    double waited = 0.0;
+    for (; hits(rival).IsDead() && waited < 10.0; waited += 0.1) w.seconds(0.1);
     EXPECT_FALSE(hits(rival).IsDead());
+    EXPECT_GT(waited, 1.0);
     EXPECT_EQ(rival->getComponent<engine::RagdollMixer>()->state(), "default");
+    w.seconds(3.0);
+    EXPECT_FALSE(hits(rival).IsDead()) << "it stays up";
 }
 
 TEST_F(BrawlWorld, TheTeamCanvasComesOnMapFourOnly) {
@@ -244,6 +248,26 @@ TEST_F(BrawlWorld, TheSlowDownGivesBackTheScaleInForceAndNeverResumesAPause) {
         rival->transform().setPosition({0, 0.02f, 0});
     }
     engine::Time::setTimeScale(1.0f);
+
+    // A fighter that goes mid slow-down (its level ends, it is put away) takes the slow-down with it,
+    // and holds up none of the later ones.
+    for (uint64_t seed = 1; engine::Time::timeScale() != HitController::kSlowScale; ++seed) {
+        ASSERT_LT(seed, 200u);
+        engine::Random::seed(seed);
+        hitHips(rival);
+    }
+    rival->setActive(false);
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.0f);
+    GameObject* next = spawn("RivalJuliea", 3, 0);
+    w.frames(10);
+    setField(hits(next), "canDie", false);
+    for (uint64_t seed = 1; engine::Time::timeScale() != HitController::kSlowScale; ++seed) {
+        ASSERT_LT(seed, 200u);
+        engine::Random::seed(seed);
+        hitHips(next);
+    }
+    w.seconds(1.5);
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.0f);
 }
 
 TEST_F(BrawlWorld, ASwingLandsOnceOnEachRivalItsFistTouchesAndNeverOnATeammate) {

@@ -52,14 +52,15 @@ def ring():
 # ---- the fighters --------------------------------------------------------------------------------
 
 # Bones of the characters built like "Marty": (part, bone name, parent, shape, centre, size, mass).
-# Centres are in the fighter's space at rest; the joints sit at the parts' pivots.
+# Centres are in the fighter's space at rest; the joints sit at the parts' pivots. Heavy for their
+# size (130 kg in all): a punch's push sends a fighter sliding a metre or two, not out over the ropes.
 BONES = [
-    ("Body", "Hips", -1, "box", [0, 1.15, 0], [0.36, 0.62, 0.26], 32.0),
-    ("Head", "Head", 0, "sphere", [0, 1.68, 0], [0.15], 7.0),
-    ("ArmL", "ArmL", 0, "capsule", [-0.235, 1.17, 0], [0.075, 0.62], 5.0),
-    ("ArmR", "ArmR", 0, "capsule", [0.235, 1.17, 0], [0.075, 0.62], 5.0),
-    ("LegL", "LegL", 0, "capsule", [-0.1, 0.47, 0], [0.095, 0.86], 11.0),
-    ("LegR", "LegR", 0, "capsule", [0.1, 0.47, 0], [0.095, 0.86], 11.0),
+    ("Body", "Hips", -1, "box", [0, 1.15, 0], [0.36, 0.62, 0.26], 60.0),
+    ("Head", "Head", 0, "sphere", [0, 1.68, 0], [0.15], 12.0),
+    ("ArmL", "ArmL", 0, "capsule", [-0.235, 1.17, 0], [0.075, 0.62], 9.0),
+    ("ArmR", "ArmR", 0, "capsule", [0.235, 1.17, 0], [0.075, 0.62], 9.0),
+    ("LegL", "LegL", 0, "capsule", [-0.1, 0.47, 0], [0.095, 0.86], 20.0),
+    ("LegR", "LegR", 0, "capsule", [0.1, 0.47, 0], [0.095, 0.86], 20.0),
 ]
 
 
