@@ -19,7 +19,7 @@ public:
     engine::Handle<engine::GameObject> target; ///< what it turns to and looks at; set through ChangeTarget
     glm::vec3 lookAtPos{0.0f};
     float lookAtTimer = 0.0f; ///< seconds left of the 2 s blend of the look-at point
-    bool lookAt = false;
+    bool lookAt = false; ///< head look-at at `lookAtPos`: kept for an animator with a look-at pass (ours poses none)
     std::vector<engine::Handle<engine::GameObject>> targets; ///< candidates: the objects tagged "Enemy"
     engine::Handle<engine::Animator> animator;
     bool aiControlled = false; ///< commands come from Steer/PressAttack/HoldRun, not the input axes
