@@ -105,6 +105,7 @@ std::string Bot::summary() {
 void Bot::release() {
     engine::Input::clearScripted();
     jumpHeld_ = false;
+    punchHeld_ = false;
 }
 
 glm::vec2 Bot::axesFor(const glm::vec3& direction, const glm::vec3& cameraForward,
@@ -133,12 +134,17 @@ void Bot::beginFrame(float unscaledDt) {
         engine::Input::setScriptedButton("Jump", false);
         jumpHeld_ = false;
     }
+    if (punchHeld_) {
+        engine::Input::setScriptedButton("Fire1", false);
+        punchHeld_ = false;
+    }
     if (answerScreens(unscaledDt)) {
         engine::Input::setScriptedAxis("Horizontal", 0.0f);
         engine::Input::setScriptedAxis("Vertical", 0.0f);
         return;
     }
     view_ = perception_.read(world_);
+    if (brawl(unscaledDt)) return;
     if (view_.playerId != playerId_) {
         // A new character (a new level, a restart): nothing learnt about the old one applies.
         planner_.reset();
@@ -163,7 +169,16 @@ void Bot::beginFrame(float unscaledDt) {
         lastGoal_ = command.goal;
         lastTarget_ = command.target;
     }
-    glm::vec2 stick = axesFor(command.direction, view_.cameraForward, view_.cameraRight);
+    steer(command.direction);
+    if (command.jump) {
+        engine::Input::setScriptedButton("Jump", true);
+        jumpHeld_ = true;
+        ++jumps_;
+    }
+}
+
+void Bot::steer(const glm::vec3& direction) {
+    glm::vec2 stick = axesFor(direction, view_.cameraForward, view_.cameraRight);
     // The controllers turn only for a ground direction longer than 0.1; under a steep camera a small
     // stick gives less than that, so the character would run on without turning.
     const float ground = glm::length(stick.y * view_.cameraForward + stick.x * view_.cameraRight);
@@ -171,11 +186,19 @@ void Bot::beginFrame(float unscaledDt) {
         stick = glm::clamp(stick * (kMinGroundDeflection / ground), glm::vec2(-1.0f), glm::vec2(1.0f));
     engine::Input::setScriptedAxis("Horizontal", stick.x);
     engine::Input::setScriptedAxis("Vertical", stick.y);
-    if (command.jump) {
-        engine::Input::setScriptedButton("Jump", true);
-        jumpHeld_ = true;
-        ++jumps_;
+}
+
+bool Bot::brawl(float unscaledDt) {
+    const std::optional<BrawlView> fight = brawl_.read(world_, perception_);
+    if (!fight) return false;
+    const BrawlMove move = brawl_.step(*fight, view_.running ? unscaledDt * engine::Time::timeScale() : 0.0);
+    steer(view_.running ? move.direction : glm::vec3(0.0f));
+    if (move.punch && view_.running) {
+        engine::Input::setScriptedButton("Fire1", true);
+        punchHeld_ = true;
+        ++punches_;
     }
+    return true;
 }
 
 bool Bot::answerScreens(float unscaledDt) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/BotBrawl.h"
 #include "app/BotPerception.h"
 #include "app/BotPlanner.h"
 #include "engine/core/WorldSystem.h"
@@ -22,6 +23,7 @@ namespace app {
 /// takes "No thanks" only once the revive button is gone. It never calls game code. A World
 /// system: get it with World::system<Bot>(); it does nothing until switched on. Its input shows one
 /// frame later, as a player's would (it writes at step 1, after the frame's input picture).
+/// In a brawl (a live BrawlStage) it fights instead: BotBrawl picks the stick and taps "Fire1".
 /// While on, it also keeps the run's record (the characters' PlayerRunStats and the level's result),
 /// sampled each frame so it outlives the level, for the summary line that ends a --bot run.
 class Bot : public engine::WorldSystem {
@@ -64,6 +66,8 @@ class Bot : public engine::WorldSystem {
     const BotView& lastView() const { return view_; }
     /// Times it tapped "Jump".
     int jumps() const { return jumps_; }
+    /// Times it tapped "Fire1" in a brawl.
+    int punches() const { return punches_; }
     /// Taps on on-screen buttons and full-screen ads closed.
     int taps() const { return taps_; }
 
@@ -80,13 +84,20 @@ class Bot : public engine::WorldSystem {
     /// Taps the button named `name` below `panel` with a finger at its centre; false when it is not
     /// there, not usable or something else lies over it.
     bool tap(engine::GameObject& panel, const char* name);
+    /// Holds the stick in `direction` as seen from the main camera.
+    void steer(const glm::vec3& direction);
+    /// Fights the brawl when one is on; false when there is none.
+    bool brawl(float unscaledDt);
 
     engine::World& world_;
     BotPerception perception_;
     BotPlanner planner_;
+    BotBrawl brawl_;
     BotView view_;
     bool enabled_ = false;
     bool jumpHeld_ = false;
+    bool punchHeld_ = false;
+    int punches_ = 0;
     int playerId_ = 0;
     BotCommand::Goal lastGoal_ = BotCommand::Goal::None;
     glm::vec3 lastTarget_{0.0f};

@@ -2,6 +2,7 @@
 
 #include "engine/scene/ComponentRegistry.h"
 #include "game/Ads/RegisterAds.h"
+#include "game/Brawl/RegisterBrawl.h"
 #include "game/GameSCripts/AppController.h"
 #include "game/GameSCripts/Loading.h"
 #include "game/GameSCripts/Splash.h"
@@ -53,4 +54,5 @@ void registerGameComponents() {
     registerWorldProps(r);
     registerEnemies(r);
     registerCutscenes(r);
+    registerBrawl(r);
 }

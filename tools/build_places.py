@@ -34,6 +34,7 @@ sys.path.insert(0, os.path.join(HERE, "places"))
 
 import apartment  # noqa: E402
 import beach  # noqa: E402
+import brawl  # noqa: E402
 import farm  # noqa: E402
 import house  # noqa: E402
 import playground  # noqa: E402
@@ -70,8 +71,11 @@ LEVELS = {
     3: [(4, 1, None, 5, 0), (4, 1, None, 5, 0), (5, 1, None, 6, 0), (5, 2, None, 6, 0), (1, 2, None, 7, 0),
         (1, 2, None, 7, 0), (2, 3, None, 8, 0), (2, 3, None, 8, 0), (3, 4, None, 9, 0), (3, 4, None, 9, 0)],
     4: [(5, 1, None, 6, 0), (5, 1, None, 6, 0), (1, 1, None, 7, 0), (1, 2, None, 7, 0), (2, 2, None, 8, 0),
-        (2, 2, None, 8, 0), (3, 3, None, 9, 0), (3, 3, None, 9, 0), (4, 4, None, 10, 0), (4, 4, None, 10, 0)],
+        (2, 2, None, 8, 0), (3, 3, None, 9, 0), (3, 3, None, 9, 0), (4, 4, None, 10, 0), (5, 2, None, 1, 0)],
 }
+# Levels played as a brawl in the playground's ring (tools/places/brawl.py), by (map, level index):
+# their one spawn point is the side's character, which the brawl puts away for its fighter.
+BRAWL_LEVELS = {(4, 9)}
 
 # Baby-side levels (map 0, by level number) where the place's guard dog roams: from the second level
 # of the house and of the farm on, never the first lesson.
@@ -272,7 +276,7 @@ def points_used(env, side):
     """How many spawn points the place's levels of a side take at most, and how many pickup points
     its baby-side levels take together (each level of a place gets its own toys)."""
     maps = [0] if side == "Baby" else [1, 2, 3, 4]
-    entries = [e for m in maps for e in LEVELS[m] if e[0] == env]
+    entries = [e for m in maps for k, e in enumerate(LEVELS[m]) if e[0] == env and (m, k) not in BRAWL_LEVELS]
     return max([e[3] for e in entries], default=1), sum(e[4] for e in entries)
 
 
@@ -297,7 +301,8 @@ def level_object(map_index, level_index, entry):
     overrides = {"": {"LvlManager": fields},
                  "LevelLight": {"Light": {"color": color, "intensity": intensity, "shadowStrength": strength}}}
     guard = "Guarded" if level_index + 1 in GUARDED.get(map_index, []) else ""
-    return {"template": f"templates/levels/{place['name']}{side}{guard}.json", "name": f"Level{level_index + 1}",
+    kind_of_level = "Brawl" if (map_index, level_index) in BRAWL_LEVELS else side + guard
+    return {"template": f"templates/levels/{place['name']}{kind_of_level}.json", "name": f"Level{level_index + 1}",
             "overrides": overrides}
 
 
@@ -617,10 +622,17 @@ def main():
         if "guard_dog" in module.PLACE:
             files[f"assets/templates/levels/{name}BabyGuarded.json"] = level_template(
                 module.PLACE, "Baby", points_used(i + 1, "Baby"), guarded=True)
+        if module is playground:
+            files[f"assets/templates/levels/{name}Brawl.json"] = brawl.level_template(level_light(module.PLACE))
         for rel, doc in files.items():
             with open(os.path.join(ROOT, rel), "w") as f:
                 json.dump(doc, f)
             written.append(rel)
+    for rel, doc in brawl.templates().items():
+        os.makedirs(os.path.dirname(os.path.join(ROOT, "assets", rel)), exist_ok=True)
+        with open(os.path.join(ROOT, "assets", rel), "w") as f:
+            json.dump(doc, f)
+        written.append(os.path.join("assets", rel))
     patch_gameplay(os.path.join(ROOT, "assets/scenes/gameplay.json"))
     written.append("assets/scenes/gameplay.json")
     subprocess.run([os.path.join(ROOT, "scripts/fmt-json")] + [os.path.join(ROOT, w) for w in written], check=True)

@@ -8,6 +8,7 @@
 #include "engine/packages/RegisterMinimap.h"
 #include "engine/packages/RegisterPathFollower.h"
 #include "engine/packages/RegisterPackagesAds.h"
+#include "engine/packages/RegisterRagdoll.h"
 #include "engine/physics/RegisterPhysics.h"
 #include "engine/render/RegisterRender.h"
 #include "engine/ui/RegisterUi.h"
@@ -26,6 +27,7 @@ void registerEngineComponents() {
     registerCameraRigComponents();
     registerMinimapComponents();
     registerPathFollowerComponents();
+    registerRagdollComponents();
     registerRenderComponents();
 }
 

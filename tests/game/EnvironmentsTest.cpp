@@ -145,12 +145,16 @@ TEST_F(EnvironmentsTest, EachLevelUsesThePointsLaidOutForThePlaceItStandsIn) {
             const std::string env = fields["SelectEnviornment"];
             const int index = env.back() - '1';
             ASSERT_TRUE(index >= 0 && index < 5) << env;
-            // A baby-side level may be the place's guarded one, the same with its guard dog.
-            const std::string base = std::string("templates/levels/") + kPlaces[index] + (babySide ? "Baby" : "Human");
+            // A baby-side level may be the place's guarded one (with its guard dog); a brawl keeps one
+            // spawn point: the side's character, which its fighter replaces.
             const std::string used = level["template"];
-            EXPECT_TRUE(used == base + ".json" || (babySide && used == base + "Guarded.json")) << used;
+            const std::string base = std::string("templates/levels/") + kPlaces[index];
+            const bool brawl = used.ends_with("Brawl.json");
+            EXPECT_TRUE(used == base + (babySide ? "Baby" : brawl ? "Brawl" : "Human") + ".json" ||
+                        (babySide && used == base + "BabyGuarded.json"))
+                << used;
             const std::string path = "Modes/" + mapName + "/" + level.value("name", "") + "/";
-            EXPECT_GE(fields["SpawnPos"].size(), babySide ? 2u : 3u);
+            EXPECT_GE(fields["SpawnPos"].size(), babySide ? 2u : brawl ? 1u : 3u);
             for (const Json& p : fields["SpawnPos"]) EXPECT_EQ(p.get<std::string>().rfind(path + "SpawnPos/", 0), 0u) << p;
             if (babySide) {
                 EXPECT_FALSE(fields["PickupPos"].empty());

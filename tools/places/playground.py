@@ -1,8 +1,10 @@
 """The playground: a fenced park of grass with a soft play area in the middle, a slide, swings, a
 climbing frame, a roundabout, a seesaw, a sandbox, a fountain, benches, bins, lamp posts and trees.
-The dropping tile floor fills the south-east corner and a cannon guards the north-west lawn."""
+The dropping tile floor fills the south-east corner and a cannon guards the north-west lawn; a boxing
+ring stands south-east of the soft play area for the brawl."""
 
 from kit import *
+from brawl import ring
 
 GRASS = rgba(0.45, 0.72, 0.36)
 SOFT = rgba(0.9, 0.42, 0.32)
@@ -144,6 +146,7 @@ def build():
         out.append(street_lamp(f"Lamp{i + 1}", x, z, 3.6, rgba(0.2, 0.22, 0.25), rgba(0.9, 0.8, 0.5)))
     tx, tz = PLACE["tiles"]
     out.append(obj("Hazards", children=[instance("templates/props/TileFloor.json", "TileFloor", tx, tz)]))
+    out.append(ring())
     out += [instance("templates/props/Cannon.json", "Cannon", -24.0, 26.0, rot=0),
             instance("templates/props/Helicopter.json", "Helicopter", 24.0, 0.0, rot=-30),
             instance("templates/props/Windmill.json", "Windmill", -26.0, -28.0, rot=45)]
