@@ -41,8 +41,17 @@ Routine EnemyAttack::DoAttack() {
     if (Component* pc = PC.get()) {
         LateBound::call(pc, "Die");
         PC = nullptr;
+        // The player is down: play stops now, and the level ends as it does for the alligator's victim.
+        if (GameManager* gm = GameManager::Instance.get(); gm && gm->_isGameRunning) {
+            gm->_isGameRunning = false;
+            invoke(&EnemyAttack::FailLevel, kFailDelay);
+        }
     }
     isAttacking = false;
+}
+
+void EnemyAttack::FailLevel() {
+    if (GameManager* gm = GameManager::Instance.get()) gm->LvlFailed();
 }
 
 void EnemyAttack::visitFields(FieldVisitor& v) {

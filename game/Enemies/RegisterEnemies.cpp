@@ -40,7 +40,7 @@ void registerEnemies(engine::ComponentRegistry& r) {
     r.add<ToysSmeller>("ToysSmeller");
     r.add<RandomJumping>("RandomJumping");
 
-    r.add<EnemyAttack>("EnemyAttack");
+    r.add<EnemyAttack>("EnemyAttack").method("FailLevel", &EnemyAttack::FailLevel);
     r.add<AlligatorAttack>("AlligatorAttack").method("comelate", &AlligatorAttack::comelate);
     r.add<GoatKiller>("GoatKiller");
     r.add<GoatAi>("GoatAi");

@@ -3,6 +3,8 @@
 
 #include "EnemiesTestWorld.h"
 
+#include "engine/core/Log.h"
+
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
 #include "game/Enemies/AlligatorAttack.h"
@@ -63,7 +65,11 @@ TEST(EnemiesAttack, AWindUpThatHitsOnlyAVisibleDefenderWhoStays) {
         l.seconds(0.7); // the wind-up, then the death's own 0.5 s
         EXPECT_EQ(l.dead(), c.dies);
         EXPECT_FALSE(attack->isAttackingNow());
-        EXPECT_TRUE(l.gm()._isGameRunning == c.running) << "an enemy's blow does not stop the level";
+        EXPECT_EQ(l.gm()._isGameRunning, c.running && !c.dies) << "a blow stops play";
+        engine::Log::clearHistory();
+        l.seconds(2.0);
+        EXPECT_EQ(engine::Log::historyContains("GameManager: level 0 of map 0 lost"), c.dies)
+            << "and the level fails 2 s after it";
     }
 }
 

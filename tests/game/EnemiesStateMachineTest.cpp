@@ -163,7 +163,7 @@ TEST(EnemiesStateMachine, TheGuardDogWandersIntoTheBabyAndBitesIt) {
         } else {
             EXPECT_GE(t, 0.0) << "bitten once the dog reaches it";
             EXPECT_LT(flat(l.pos("GuardDog"), there), 1.5f);
-            EXPECT_TRUE(l.gm()._isGameRunning) << "the bite kills; the level goes on until the game manager ends it";
+            EXPECT_FALSE(l.gm()._isGameRunning) << "a bitten baby does not play on";
         }
     }
 }
