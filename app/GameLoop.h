@@ -3,7 +3,10 @@
 #include "engine/core/World.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
+#include <optional>
+#include <utility>
 
 namespace app {
 
@@ -26,6 +29,13 @@ public:
     /// driving the loop still shows on screen.
     void setAfterFrame(std::function<void()> hook) { afterFrame_ = std::move(hook); }
 
+    /// A picture of the window is wanted at the end of the next frame (scenarios); only a loop with a
+    /// window takes it, and says so with windowed().
+    void requestScreenshot(std::filesystem::path file) { screenshot_ = std::move(file); }
+    std::optional<std::filesystem::path> takeScreenshotRequest() { return std::exchange(screenshot_, std::nullopt); }
+    void setWindowed(bool windowed) { windowed_ = windowed; }
+    bool windowed() const { return windowed_; }
+
     /// Asked for by the window (closed) or a signal; the loops and the runner stop at the next check.
     void requestQuit() { quit_ = true; }
     bool quitRequested() const { return quit_; }
@@ -35,6 +45,8 @@ private:
     std::function<void()> afterFrame_;
     int64_t framesRun_ = 0;
     bool quit_ = false;
+    bool windowed_ = false;
+    std::optional<std::filesystem::path> screenshot_;
 };
 
 } // namespace app

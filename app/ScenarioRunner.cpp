@@ -535,6 +535,14 @@ struct ScenarioRunner::Impl {
             if (!(scale >= 0.0 && scale <= 100.0)) unrunnable("expected a time scale from 0 to 100, got " + a[0].text);
             engine::Time::setTimeScale(static_cast<float>(scale));
         });
+        // A picture of what the player sees now, for a person to look at (needs the window).
+        add("screenshot", 1, 1, "screenshot FILE.png", [this](const Args& a) {
+            if (!r.loop_.windowed()) unrunnable("screenshot needs the window (run without --headless)");
+            std::filesystem::path file = a[0].text;
+            if (file.is_relative()) file = std::filesystem::current_path() / file;
+            r.loop_.requestScreenshot(file);
+            runFrames(1);
+        });
         add("frames", 1, 1, "frames N", [this](const Args& a) {
             const int64_t n = intArg(a[0], "a frame count");
             if (n < 0) unrunnable("cannot run a negative number of frames");

@@ -238,6 +238,7 @@ public:
 
     void afterFrame(const Options& options, bool scenario) {
         if (!pollEvents()) loop_.requestQuit();
+        if (auto file = loop_.takeScreenshotRequest()) screenshot(*file);
         if (!options.screenshot.empty() && !shot_ && engine::Time::unscaledTime() + 1e-9 >= options.screenshotAt) {
             shot_ = true;
             shotFailed_ = !screenshot(options.screenshot);
@@ -326,6 +327,7 @@ int runWindow(GameLoop& loop, const Options& options) {
 
     const bool scenario = !options.scenario.empty();
     loop.setAfterFrame([&] { run.afterFrame(options, scenario); });
+    loop.setWindowed(true);
 
     int status = 0;
     const char* demo = std::getenv("TH_RENDER_DEMO");
