@@ -93,6 +93,8 @@ def fighter(root, look, tag, team, badge, rival):
     ]
     if rival:
         components.append({"type": "BrawlerAI", "fields": {}})
+    else:
+        components.append({"type": "PlayerRunStats"})  # the run's counts: a brawl is a level played too
     children = [
         instance(f"templates/characters/{look}.json", "Look", 0, 0,
                  overrides={"": {"Animator": {"controller": "animators/fighter.json"}}}),
