@@ -130,8 +130,10 @@ int runApp(int argc, char** argv) {
         return 0;
     }
     if (!o.assets.empty()) {
-        if (!std::filesystem::is_directory(o.assets)) {
-            std::cerr << "tinyhavoc: --assets: no folder " << o.assets << '\n';
+        std::error_code ec; // an unreadable path is bad usage too, not a crash
+        if (!std::filesystem::is_directory(o.assets, ec)) {
+            std::cerr << "tinyhavoc: --assets: no folder " << o.assets << (ec ? " (" + ec.message() + ")" : "")
+                      << '\n';
             return 2;
         }
         engine::Assets::setRoot(o.assets);

@@ -478,4 +478,18 @@ TEST(Executable, HeadlessRunWritesTheLogAndBadUsageExitsTwo) {
     fs::remove_all(dir);
 }
 
+TEST(Executable, AssetsFolderThatCannotBeStatedIsBadUsage) {
+    const fs::path dir = fs::temp_directory_path() / ("th-app-assets-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    fs::create_symlink("loop", dir / "loop"); // a symlink to itself: stat fails with ELOOP
+    const std::string data = " --data-dir '" + (dir / "data").string() + "'";
+    for (const std::string& assets : {std::string(300, 'x'), (dir / "loop").string(), (dir / "missing").string()}) {
+        const BinaryRun run = runBinary("--headless --frames 1 --assets '" + assets + "'" + data, dir);
+        EXPECT_EQ(run.status, 2) << assets << ": " << run.err;
+        EXPECT_EQ(run.err.rfind("tinyhavoc: --assets: no folder", 0), 0u) << run.err;
+    }
+    fs::remove_all(dir);
+}
+
 } // namespace
