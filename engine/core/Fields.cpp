@@ -24,9 +24,13 @@ private:
     ReferenceContext& refs_;
 };
 
+// Throws the first error, or with `onError` reports each and goes on (one pass, so the cost stays
+// linear in the number of fields however many are bad).
 class LoadingVisitor : public FieldVisitor {
 public:
-    LoadingVisitor(const Json& in, ReferenceContext& refs) : in_(in), refs_(refs) {}
+    using OnError = std::function<void(const DataError&)>;
+    LoadingVisitor(const Json& in, ReferenceContext& refs, const OnError* onError = nullptr)
+        : in_(in), refs_(refs), onError_(onError) {}
     void visit(const char* name, void* field, const FieldCodec& codec) override {
         seen_.insert(name);
         auto it = in_.find(name);
@@ -34,19 +38,25 @@ public:
         try {
             codec.load(field, *it, refs_);
         } catch (DataError& e) {
-            e.path = "/" + std::string(name) + e.path;
-            throw;
+            e.path = "/" + jsonPointerToken(name) + e.path;
+            if (!onError_) throw;
+            (*onError_)(e);
         }
     }
     bool writes() const override { return true; }
     void checkUnknown() const {
-        for (auto it = in_.begin(); it != in_.end(); ++it)
-            if (!seen_.count(it.key())) throw DataError("unknown field \"" + it.key() + "\"", "/" + it.key());
+        for (auto it = in_.begin(); it != in_.end(); ++it) {
+            if (seen_.count(it.key())) continue;
+            DataError e("unknown field \"" + it.key() + "\"", "/" + jsonPointerToken(it.key()));
+            if (!onError_) throw e;
+            (*onError_)(e);
+        }
     }
 
 private:
     const Json& in_;
     ReferenceContext& refs_;
+    const OnError* onError_;
     std::set<std::string, std::less<>> seen_;
 };
 
@@ -113,6 +123,21 @@ Json saveFields(Component& component, ReferenceContext& refs) {
 
 void loadFields(Component& component, const Json& fields, ReferenceContext& refs) {
     detail::loadRecord(&component, &visitComponent, fields, refs);
+}
+
+void loadFieldsTolerant(Component& component, const Json& fields, ReferenceContext& refs,
+                        const std::function<void(const DataError&)>& onError) {
+    if (!fields.is_object()) {
+        try {
+            detail::throwShape("an object", fields);
+        } catch (const DataError& e) {
+            onError(e);
+        }
+        return;
+    }
+    detail::LoadingVisitor v(fields, refs, &onError);
+    component.visitFields(v);
+    v.checkUnknown();
 }
 
 std::vector<std::pair<std::string, std::string>> listFields(Component& component) {

@@ -5,6 +5,7 @@
 #include "engine/core/Handle.h"
 
 #include <array>
+#include <functional>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
@@ -285,6 +286,10 @@ std::string jsonPointerToken(std::string_view key);
 Json saveFields(Component& component, ReferenceContext& refs);
 /// Loads the fields named in `fields`; throws DataError (path "/name…") on an unknown name or bad value.
 void loadFields(Component& component, const Json& fields, ReferenceContext& refs);
+/// Loads every field it can: each unknown name or bad value goes to `onError` (path "/name…") and the
+/// field keeps its value; the other fields still load.
+void loadFieldsTolerant(Component& component, const Json& fields, ReferenceContext& refs,
+                        const std::function<void(const DataError&)>& onError);
 /// The names and type names of a component's fields, in order.
 std::vector<std::pair<std::string, std::string>> listFields(Component& component);
 

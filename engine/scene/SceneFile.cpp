@@ -1,5 +1,6 @@
 #include "engine/scene/SceneFile.h"
 
+#include "engine/core/DataFile.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/scene/ComponentRegistry.h"
@@ -33,27 +34,6 @@ std::string typeOf(const Json& j) {
 
 std::string located(const std::string& label, const std::string& pointer, const std::string& message) {
     return pointer.empty() ? label + ": " + message : label + ": " + pointer + ": " + message;
-}
-
-// nlohmann reports a byte offset; people want a line and column.
-std::string describeParseError(const std::string& text, const Json::parse_error& e) {
-    const size_t at = std::min<size_t>(e.byte > 0 ? e.byte - 1 : 0, text.size());
-    size_t line = 1;
-    size_t lineStart = 0;
-    for (size_t i = 0; i < at; ++i)
-        if (text[i] == '\n') {
-            ++line;
-            lineStart = i + 1;
-        }
-    std::string detail = e.what();
-    if (size_t column = detail.find("column"); column != std::string::npos) {
-        if (size_t colon = detail.find(": ", column); colon != std::string::npos)
-            detail = detail.substr(colon + 2);
-    } else if (size_t bracket = detail.find("] "); bracket != std::string::npos) {
-        detail = detail.substr(bracket + 2);
-    }
-    return "line " + std::to_string(line) + ", column " + std::to_string(at - lineStart + 1) +
-           ": malformed JSON: " + detail;
 }
 
 // Values of the file format itself (transforms, tags) hold no references.
@@ -179,24 +159,16 @@ std::string Assets::label(const fs::path& file) {
 namespace {
 
 std::shared_ptr<const Json> readJsonFile(const fs::path& file, const std::string& label, LoadReport& report) {
-    std::error_code ec;
-    if (!fs::is_regular_file(file, ec)) {
-        report.add(label + ": no such file");
+    std::string problem;
+    const auto text = DataFile::read(file, problem);
+    if (!text) {
+        report.add(label + ": " + problem);
         return nullptr;
     }
-    std::ifstream in(file, std::ios::binary);
-    const auto size = fs::file_size(file, ec);
-    if (!in || ec) {
-        report.add(label + ": cannot be read");
-        return nullptr;
-    }
-    std::string text(static_cast<size_t>(size), '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<size_t>(in.gcount()));
     try {
-        return std::make_shared<const Json>(Json::parse(text));
-    } catch (const Json::parse_error& e) {
-        report.add(label + ": " + describeParseError(text, e));
+        return std::make_shared<const Json>(DataFile::parseJson(*text));
+    } catch (const DataFile::Error& e) {
+        report.add(label + ": " + e.what());
         return nullptr;
     }
 }
@@ -221,7 +193,7 @@ std::shared_ptr<const Json> Assets::readJson(const fs::path& file, LoadReport& r
 }
 
 void LoadReport::add(std::string error) {
-    if (std::find(errors.begin(), errors.end(), error) != errors.end()) return;
+    if (!seen_.insert(error).second) return;
     if (logErrors) Log::error(error);
     errors.push_back(std::move(error));
 }
@@ -295,6 +267,11 @@ public:
             error(label, pointer, "expected an object, got " + typeOf(node));
             return kNone;
         }
+        if (depth_ >= SceneFile::kMaxObjectDepth) {
+            error(label, pointer, "objects nested deeper than " + std::to_string(SceneFile::kMaxObjectDepth) +
+                                      " levels (counting through templates)");
+            return kNone;
+        }
         if (node.contains("template")) return planInstance(node, pointer, label, fileScope, parent, frames);
         return planObject(node, pointer, label, fileScope, parent, frames);
     }
@@ -321,6 +298,14 @@ private:
         if (!readValue(value, name, label, pointer)) return false;
         if (name.find('/') != std::string::npos) {
             error(label, pointer, "a name cannot contain '/' (it separates the names of a path)");
+            return false;
+        }
+        if (name.find('\0') != std::string::npos) {
+            error(label, pointer, "a name cannot contain a NUL character");
+            return false;
+        }
+        if (name.size() > SceneFile::kMaxNameLength) {
+            error(label, pointer, "a name is at most " + std::to_string(SceneFile::kMaxNameLength) + " bytes long");
             return false;
         }
         out = std::move(name);
@@ -449,10 +434,13 @@ private:
         if (auto children = node.find("children"); children != node.end()) {
             if (!children->is_array())
                 error(label, pointer + "/children", "expected an array, got " + typeOf(*children));
-            else
+            else {
+                ++depth_;
                 for (size_t i = 0; i < children->size(); ++i)
                     planNode((*children)[i], pointer + "/children/" + std::to_string(i), label, fileScope,
                              index, childFrames);
+                --depth_;
+            }
         }
         return index;
     }
@@ -560,6 +548,7 @@ private:
     SceneFile::Data& data_;
     LoadReport& report_;
     std::vector<std::string> expanding_; // templates being expanded, outermost first
+    int depth_ = 0;                      // of the object being planned, through templates
     std::unordered_set<const Json*> keptTemplates_;
 };
 
@@ -637,28 +626,10 @@ private:
     const Scope& scope_;
 };
 
-std::string firstKey(const std::string& pointer) {
-    if (pointer.size() < 2 || pointer[0] != '/') return {};
-    return pointer.substr(1, pointer.find('/', 1) - 1);
-}
-
 // Loads what it can: a bad field is reported and left at its default, the others still load.
 void loadTolerant(Component& component, const Json& fields, ReferenceContext& refs, const std::string& where,
                   LoadReport& report) {
-    Json rest;
-    const Json* current = &fields;
-    for (;;) {
-        try {
-            loadFields(component, *current, refs);
-            return;
-        } catch (const DataError& e) {
-            report.add(where + e.path + ": " + e.what());
-            const std::string key = firstKey(e.path);
-            if (current == &fields) rest = fields;
-            if (key.empty() || rest.erase(key) == 0) return;
-            current = &rest;
-        }
-    }
+    loadFieldsTolerant(component, fields, refs, [&](const DataError& e) { report.add(where + e.path + ": " + e.what()); });
 }
 
 void createPlanned(SceneFile::Build& b, size_t i) {

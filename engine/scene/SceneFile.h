@@ -44,6 +44,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace engine {
@@ -75,12 +76,21 @@ struct LoadReport {
     bool ok() const { return errors.empty(); }
     /// Adds an error once: the same line again (a bad template used many times) is dropped.
     void add(std::string error);
+
+private:
+    std::unordered_set<std::string> seen_; // so that adding stays cheap with many errors
 };
 
 /// Scene and template files: a tree of objects, each with name, tag, active flag, transform,
 /// components and their fields, children, and instances of template files with field overrides.
 class SceneFile {
 public:
+    /// Objects nested deeper than this (counting through template instances) are an error: the
+    /// game's own trees stay near a dozen levels.
+    static constexpr int kMaxObjectDepth = 48;
+    /// Longer names are an error; paths are built from names, so this also bounds their cost.
+    static constexpr size_t kMaxNameLength = 256;
+
     /// A document read and checked, flattened to the list of objects to build (templates expanded).
     /// Immutable once made, so it can be made on a worker thread and built on the main thread.
     struct Data;
