@@ -2,6 +2,7 @@
 
 #include "app/Bot.h"
 #include "engine/audio/AudioMixer.h"
+#include "engine/core/DataFile.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -564,7 +565,8 @@ struct ScenarioRunner::Impl {
         add("assets", 1, 1, "assets DIR", [this](const Args& a) {
             std::filesystem::path dir = a[0].text;
             if (dir.is_relative()) dir = baseDir / dir;
-            if (!std::filesystem::is_directory(dir)) unrunnable("no assets folder " + inQuotes(dir.string()));
+            std::error_code ec;
+            if (!std::filesystem::is_directory(dir, ec)) unrunnable("no assets folder " + inQuotes(dir.string()));
             engine::Assets::setRoot(dir);
             engine::Instantiate::clearTemplateCache();
             if (!engine::SceneManager::instance().loadBuildList())
@@ -862,15 +864,14 @@ ScenarioRunner::ScenarioRunner(GameLoop& loop, double frameTime, std::ostream& o
     : loop_(loop), frameTime_(frameTime), out_(out), err_(err) {}
 
 int ScenarioRunner::runFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        lastError_ = file.string() + ": cannot read the scenario file";
+    std::string problem;
+    const auto text = engine::DataFile::read(file, problem, kMaxFileBytes);
+    if (!text) {
+        lastError_ = file.string() + ": cannot read the scenario file (" + problem + ")";
         err_ << lastError_ << std::endl;
         return Unrunnable;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    return runText(text.str(), file.string(), file.parent_path());
+    return runText(*text, file.string(), file.parent_path());
 }
 
 int ScenarioRunner::runText(std::string_view text, const std::string& label, const std::filesystem::path& baseDir) {

@@ -138,12 +138,33 @@ void Assets::setRoot(fs::path root) {
 }
 
 std::optional<fs::path> Assets::resolve(std::string_view relative) {
-    if (relative.empty()) return std::nullopt;
+    // A NUL would cut the path short in the system calls.
+    if (relative.empty() || relative.find('\0') != std::string_view::npos) return std::nullopt;
     const fs::path rel{std::string(relative)};
     if (rel.has_root_name() || rel.has_root_directory()) return std::nullopt;
     const fs::path normal = rel.lexically_normal();
     if (normal.empty() || normal == "." || *normal.begin() == "..") return std::nullopt;
-    return root() / normal;
+    fs::path file = root() / normal;
+    // A symbolic link inside the folder must not lead out of it either.
+    std::error_code ec;
+    if (fs::is_symlink(fs::symlink_status(file, ec)) || hasLinkAbove(normal)) {
+        const fs::path real = fs::weakly_canonical(file, ec);
+        const fs::path realRoot = fs::weakly_canonical(root(), ec);
+        const fs::path inside = real.lexically_relative(realRoot);
+        if (ec || inside.empty() || *inside.begin() == "..") return std::nullopt;
+    }
+    return file;
+}
+
+bool Assets::hasLinkAbove(const fs::path& relative) {
+    std::error_code ec;
+    fs::path at = root();
+    for (auto it = relative.begin(); it != relative.end(); ++it) {
+        if (std::next(it) == relative.end()) break; // the file itself is checked by the caller
+        at /= *it;
+        if (fs::is_symlink(fs::symlink_status(at, ec))) return true;
+    }
+    return false;
 }
 
 std::string Assets::label(const fs::path& file) {

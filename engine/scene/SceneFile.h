@@ -60,11 +60,16 @@ public:
     static void setRoot(std::filesystem::path root);
     /// `relative` resolved under the root; nullopt (and no file access) when it is absolute or would
     /// leave the root.
+    /// A path that leads out through a symbolic link is refused too. Every path named by data goes
+    /// through here.
     static std::optional<std::filesystem::path> resolve(std::string_view relative);
     /// How errors name a file: "assets/scenes/menu.json" for one under the root, else the path itself.
     static std::string label(const std::filesystem::path& file);
     /// Reads and parses a JSON file; null (and an error with line and column) when it cannot.
     static std::shared_ptr<const Json> readJson(const std::filesystem::path& file, LoadReport& report);
+
+private:
+    static bool hasLinkAbove(const std::filesystem::path& relative);
 };
 
 /// The outcome of reading or building a scene or template: every error names the file and the JSON

@@ -492,4 +492,23 @@ TEST(Executable, AssetsFolderThatCannotBeStatedIsBadUsage) {
     fs::remove_all(dir);
 }
 
+TEST(Executable, ScenarioFileMustBeASmallRegularFile) {
+    const fs::path dir = fs::temp_directory_path() / ("th-app-scenario-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::ofstream(dir / "huge.scn") << std::string(app::ScenarioRunner::kMaxFileBytes + 1, '#');
+    const std::string data = " --data-dir '" + (dir / "data").string() + "'";
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"/dev/zero", "cannot read the scenario file (not a regular file)"},
+        {dir.string(), "cannot read the scenario file (not a regular file)"},
+        {(dir / "huge.scn").string(), "cannot read the scenario file (larger than"},
+    };
+    for (const auto& [file, error] : cases) {
+        const BinaryRun run = runBinary("--headless --scenario '" + file + "'" + data, dir);
+        EXPECT_EQ(run.status, 2) << file << ": " << run.err;
+        EXPECT_NE(run.err.find(error), std::string::npos) << run.err;
+    }
+    fs::remove_all(dir);
+}
+
 } // namespace
