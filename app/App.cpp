@@ -112,7 +112,9 @@ int64_t frameBudget(const Options& options, double frameTime) {
     int64_t budget = -1;
     if (options.frames) budget = *options.frames;
     if (options.seconds) {
-        const int64_t bySeconds = std::llround(*options.seconds / frameTime);
+        // A tiny frame time can make the count overflow: held at the largest count instead.
+        const double frames = std::round(*options.seconds / frameTime);
+        const int64_t bySeconds = frames < 9.2e18 ? static_cast<int64_t>(frames) : INT64_MAX;
         budget = budget < 0 ? bySeconds : std::min(budget, bySeconds);
     }
     return budget;

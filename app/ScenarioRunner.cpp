@@ -509,6 +509,9 @@ struct ScenarioRunner::Impl {
         add("advance", 1, 1, "advance SECONDS", [this](const Args& a) {
             const double seconds = numberArg(a[0], "seconds");
             if (seconds < 0) unrunnable("cannot advance by a negative time");
+            // Past this the frame count would not fit (or would never end): refused, not run as 0 frames.
+            if (seconds > ScenarioRunner::kMaxAdvanceSeconds)
+                unrunnable("cannot advance by more than " + formatNumber(ScenarioRunner::kMaxAdvanceSeconds) + " seconds at once");
             runFrames(std::llround(seconds / r.frameTime_));
         });
         add("frames", 1, 1, "frames N", [this](const Args& a) {

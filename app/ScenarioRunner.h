@@ -51,6 +51,8 @@ public:
 
     ScenarioRunner(GameLoop& loop, double frameTime, std::ostream& out, std::ostream& err);
 
+    /// The longest single `advance`: a day of game time.
+    static constexpr double kMaxAdvanceSeconds = 24.0 * 3600.0;
     /// Scenario files are a few kilobytes; anything far larger is not one.
     static constexpr std::uintmax_t kMaxFileBytes = 1024u * 1024u;
     /// Runs a regular file of at most kMaxFileBytes (else Unrunnable, with the reason).

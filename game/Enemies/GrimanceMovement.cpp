@@ -83,10 +83,10 @@ void GrimanceMovement::TheEnd() { Isend = true; }
 
 void GrimanceMovement::visitFields(FieldVisitor& v) {
     Behaviour::visitFields(v);
-    v("moveRadius", moveRadius);
+    v("moveRadius", moveRadius, rules::kLength);
     v("navMeshAgent", navMeshAgent);
     v("Target", Target);
-    v("detectionRadius", detectionRadius);
+    v("detectionRadius", detectionRadius, rules::kLength);
     v("CanRun", CanRun);
     v("Isend", Isend);
     v("once", once);

@@ -686,7 +686,7 @@ TEST_F(CatalogueTest, EveryBadCatalogueIsRefusedWithTheFileAndTheJsonPath) {
         {"unknown character name", [](Json& j) { j["BabyData"][1]["Name"] = "Goat"; },
          "data/PlayerCardList.json: /BabyData/1/Name: unknown value \"Goat\""},
         {"character number out of range", [](Json& j) { j["HumanData"][0]["Name"] = 9; },
-         "data/PlayerCardList.json: /HumanData/0/Name: no such PlayerType: 9"},
+         "data/PlayerCardList.json: /HumanData/0/Name: 9 is out of range (0 to 6)"},
         {"wrong kind of value", [](Json& j) { j["BabyData"][0]["Price"] = "cheap"; },
          "data/PlayerCardList.json: /BabyData/0/Price: expected a number, got string"},
         {"one character on a side", [](Json& j) { j["HumanData"].erase(1); },
@@ -743,9 +743,9 @@ TEST_F(CatalogueTest, MalformedMissingAndOutsideFilesAreReportedAndTheOtherCatal
          Json{{"type", "LevelObjectives"}, {"LevelsObjects", {level, level}}}.dump(), objectives,
          "data/LevelObjectives.json: /LevelsObjects/1/LevelNumber: level 1 of map 0 is listed twice"},
         {"no time", "LevelObjectives.json", Json{{"type", "LevelObjectives"}, {"LevelsObjects", {zeroTime}}}.dump(),
-         objectives, "data/LevelObjectives.json: /LevelsObjects/0/totaltime: expected more than 0 seconds"},
+         objectives, "data/LevelObjectives.json: /LevelsObjects/0/totaltime: 0 is out of range (1 to 3600)"},
         {"no such map", "LevelObjectives.json", Json{{"type", "LevelObjectives"}, {"LevelsObjects", {map9}}}.dump(),
-         objectives, "data/LevelObjectives.json: /LevelsObjects/0/Map: expected a map 0-4, got 9"},
+         objectives, "data/LevelObjectives.json: /LevelsObjects/0/Map: 9 is out of range (0 to 4)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

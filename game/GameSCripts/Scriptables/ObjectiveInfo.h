@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Fields.h"
+#include "game/Shared/GameFieldRules.h"
 
 #include <string>
 
@@ -17,12 +18,12 @@ struct ObjectiveInfo {
     int BreakableItems = 0;        ///< props to destroy (baby side; 0 elsewhere)
 
     void visitFields(engine::FieldVisitor& v) {
-        v("LevelNumber", LevelNumber);
+        v("LevelNumber", LevelNumber, game_rules::kLevelNumber);
         v("ObjectiveText", ObjectiveText);
         v("HeadObjectiveText", HeadObjectiveText);
-        v("Map", Map);
-        v("totaltime", totaltime);
-        v("LevelPrize", LevelPrize);
-        v("BreakableItems", BreakableItems);
+        v("Map", Map, game_rules::kMap);
+        v("totaltime", totaltime, game_rules::kTimeLimit);
+        v("LevelPrize", LevelPrize, game_rules::kPrize);
+        v("BreakableItems", BreakableItems, engine::rules::kCount);
     }
 };
