@@ -811,7 +811,7 @@ struct ScenarioRunner::Impl {
         return it == commands.end() ? nullptr : &it->second;
     }
 
-    int run(std::string_view text, const std::string& label) {
+    int run(std::string_view text, const std::string& label, bool checkOnly = false) {
         auto report = [&](int number, const Stop& stop) {
             r.lastError_ = label + ":" + std::to_string(number) + ": " + stop.message;
             r.err_ << r.lastError_ << std::endl;
@@ -844,6 +844,7 @@ struct ScenarioRunner::Impl {
             }
             pos = end + 1;
         }
+        if (checkOnly) return Passed;
 
         for (const Line& line : lines) {
             try {
@@ -875,6 +876,13 @@ int ScenarioRunner::runFile(const std::filesystem::path& file) {
         return Unrunnable;
     }
     return runText(*text, file.string(), file.parent_path());
+}
+
+int ScenarioRunner::check(std::string_view text, const std::string& label) {
+    lastError_.clear();
+    commandsRun_ = 0;
+    Impl impl(*this, std::filesystem::current_path());
+    return impl.run(text, label, true);
 }
 
 int ScenarioRunner::runText(std::string_view text, const std::string& label, const std::filesystem::path& baseDir) {

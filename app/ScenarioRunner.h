@@ -60,6 +60,10 @@ public:
     /// Runs `text` as if read from a file called `label`; `baseDir` anchors the `assets` command.
     int runText(std::string_view text, const std::string& label, const std::filesystem::path& baseDir = {});
 
+    /// Reads and checks every line of `text` without running any: Passed, or Unrunnable with the
+    /// error written as a run would.
+    int check(std::string_view text, const std::string& label);
+
     /// The last error line written (empty after a passing run).
     const std::string& lastError() const { return lastError_; }
     int commandsRun() const { return commandsRun_; }

@@ -42,6 +42,20 @@ void AudioMixer::reset() {
 }
 
 bool AudioMixer::load(const nlohmann::json& layout, std::string_view label) {
+    std::string error;
+    if (apply(layout, &error)) return true;
+    Log::error("Audio: " + std::string(label) + ": " + error + "; the mixer keeps its previous layout");
+    return false;
+}
+
+std::string AudioMixer::check(const nlohmann::json& layout) {
+    AudioMixer scratch; // the live mixer keeps its layout
+    std::string error;
+    scratch.apply(layout, &error);
+    return error;
+}
+
+bool AudioMixer::apply(const nlohmann::json& layout, std::string* error) {
     using Json = nlohmann::json;
     std::vector<Group> groups{{"Master", -1, 0.0f}};
     std::vector<std::string> parents{""};
@@ -119,8 +133,7 @@ bool AudioMixer::load(const nlohmann::json& layout, std::string_view label) {
             }
         }
     } catch (const LayoutError& e) {
-        Log::error("Audio: " + std::string(label) + ": " + (e.path.empty() ? "" : e.path + ": ") + e.message +
-                   "; the mixer keeps its previous layout");
+        *error = (e.path.empty() ? "" : e.path + ": ") + e.message;
         return false;
     }
     groups_ = std::move(groups);

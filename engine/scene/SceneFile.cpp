@@ -156,6 +156,16 @@ std::optional<fs::path> Assets::resolve(std::string_view relative) {
     return file;
 }
 
+std::string Assets::fileProblem(const Json& value) {
+    if (!value.is_string()) return {}; // the field's type reports it
+    const std::string& text = value.get_ref<const std::string&>();
+    const auto file = resolve(text);
+    if (!file) return "\"" + text + "\" is not a path inside the assets folder";
+    std::error_code ec;
+    if (!fs::is_regular_file(*file, ec)) return "no file \"" + text + "\" in the assets folder";
+    return {};
+}
+
 bool Assets::hasLinkAbove(const fs::path& relative) {
     std::error_code ec;
     fs::path at = root();
@@ -278,8 +288,11 @@ public:
         if (!objects) return;
         Scope* scope = newScope();
         const std::vector<Frame> frames{{scope, "", nullptr}};
-        for (size_t i = 0; i < objects->size(); ++i)
-            planNode((*objects)[i], "/objects/" + std::to_string(i), label, scope, kNone, frames);
+        Siblings roots;
+        for (size_t i = 0; i < objects->size(); ++i) {
+            const std::string pointer = "/objects/" + std::to_string(i);
+            noteSibling(roots, planNode((*objects)[i], pointer, label, scope, kNone, frames), label, pointer);
+        }
     }
 
     size_t planNode(const Json& node, const std::string& pointer, const std::string& label, Scope* fileScope,
@@ -298,6 +311,19 @@ public:
     }
 
 private:
+    // Names of one parent's children so far, with where each was first given.
+    using Siblings = std::unordered_map<std::string, std::string>;
+
+    // Two siblings of one name make the path to the second one reach the first.
+    void noteSibling(Siblings& siblings, size_t index, const std::string& label, const std::string& pointer) {
+        if (index == kNone || !report_.strict) return;
+        const std::string& name = data_.objects[index].name;
+        auto [it, added] = siblings.try_emplace(name, pointer);
+        if (!added)
+            error(label, pointer,
+                  "a sibling already has the name \"" + name + "\" (at " + it->second + "); paths cannot tell them apart");
+    }
+
     void error(const std::string& label, const std::string& pointer, const std::string& message) {
         report_.add(located(label, pointer, message));
     }
@@ -457,9 +483,13 @@ private:
                 error(label, pointer + "/children", "expected an array, got " + typeOf(*children));
             else {
                 ++depth_;
-                for (size_t i = 0; i < children->size(); ++i)
-                    planNode((*children)[i], pointer + "/children/" + std::to_string(i), label, fileScope,
-                             index, childFrames);
+                Siblings siblings;
+                for (size_t i = 0; i < children->size(); ++i) {
+                    const std::string childPointer = pointer + "/children/" + std::to_string(i);
+                    noteSibling(siblings,
+                                planNode((*children)[i], childPointer, label, fileScope, index, childFrames),
+                                label, childPointer);
+                }
                 --depth_;
             }
         }

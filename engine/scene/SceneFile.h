@@ -63,6 +63,9 @@ public:
     /// A path that leads out through a symbolic link is refused too. Every path named by data goes
     /// through here.
     static std::optional<std::filesystem::path> resolve(std::string_view relative);
+    /// Why the string `value` names no file under the root ("no file ..." or "... leaves the assets
+    /// folder"), or empty when it does. Field rules of asset names use it.
+    static std::string fileProblem(const Json& value);
     /// How errors name a file: "assets/scenes/menu.json" for one under the root, else the path itself.
     static std::string label(const std::filesystem::path& file);
     /// Reads and parses a JSON file; null (and an error with line and column) when it cannot.
@@ -78,6 +81,9 @@ struct LoadReport {
     std::vector<std::string> errors;
     /// Errors are logged as they are added; the asset validator collects them quietly and prints them.
     bool logErrors = true;
+    /// The asset validator's extra rules for the game's own files: siblings have different names, so
+    /// every object has a path. (Dumps of live objects may repeat names and go by ids instead.)
+    bool strict = false;
     bool ok() const { return errors.empty(); }
     /// Adds an error once: the same line again (a bad template used many times) is dropped.
     void add(std::string error);

@@ -1,4 +1,5 @@
 #include "engine/core/Log.h"
+#include "engine/scene/AssetValidator.h"
 #include "engine/core/World.h"
 #include "engine/scene/EngineComponents.h"
 #include "engine/scene/SceneFile.h"
@@ -9,6 +10,11 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -88,6 +94,89 @@ TEST_F(FieldBoundsTest, LevelCountersSaturateInsteadOfWrapping) {
 
     auto* squads = world.createObject("Squads")->addComponent<EnemyCollectiveController>();
     EXPECT_TRUE(squads->HumansOf(INT_MAX).empty()) << "the environment's group name is built without overflow";
+}
+
+// A scratch assets folder of one scene in the build, checked by the game's validator.
+class AssetCheckTest : public FieldBoundsTest {
+protected:
+    void SetUp() override {
+        FieldBoundsTest::SetUp();
+        previousRoot_ = engine::Assets::root();
+        std::string pattern = (std::filesystem::temp_directory_path() / "th-assetcheck-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+        engine::Assets::setRoot(dir_ / "assets");
+    }
+    void TearDown() override {
+        engine::Assets::setRoot(previousRoot_);
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+    void write(const std::string& relative, const std::string& text) {
+        const auto file = engine::Assets::root() / relative;
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file, std::ios::binary) << text;
+    }
+    std::string validate(const std::map<std::string, std::string>& files) {
+        std::filesystem::remove_all(engine::Assets::root());
+        write("build.json", R"({"scenes": ["scenes/s.json"]})");
+        write("scenes/s.json", R"({"objects": [{"name": "Root"}]})");
+        write("animators/idle.json", R"({"states": [{"name": "Idle"}]})");
+        for (const auto& [file, text] : files) write(file, text);
+        std::ostringstream out;
+        engine::AssetValidator::validateAll(out);
+        return out.str();
+    }
+    std::filesystem::path dir_;
+    std::filesystem::path previousRoot_;
+};
+
+// One object with one component, as the text of a scene.
+std::string sceneWith(const std::string& type, const std::string& fields) {
+    return R"({"objects": [{"name": "A", "components": [{"type": ")" + type + R"(", "fields": )" + fields + "}]}]}";
+}
+
+TEST_F(AssetCheckTest, TheValidatorRefusesWhatTheGameCouldNotUseAsIs) {
+    struct Case {
+        const char* what;
+        std::map<std::string, std::string> files;
+        std::string error;
+    };
+    const std::string at = "assets/scenes/s.json: /objects/0/components/0/fields";
+    const std::vector<Case> cases = {
+        {"two siblings of one name", {{"scenes/s.json", R"({"objects": [{"name": "R", "children": [{"name": "A"}, {"name": "A"}]}]})"}},
+         "assets/scenes/s.json: /objects/0/children/1: a sibling already has the name \"A\" (at /objects/0/children/0)"},
+        {"two roots of one name", {{"scenes/s.json", R"({"objects": [{"name": "A"}, {"name": "A"}]})"}},
+         "assets/scenes/s.json: /objects/1: a sibling already has the name \"A\""},
+        {"a controller outside the folder", {{"scenes/s.json", sceneWith("Animator", R"({"controller": "/dev/zero"})")}},
+         at + "/controller: \"/dev/zero\" is not a path inside the assets folder"},
+        {"a controller that climbs out", {{"scenes/s.json", sceneWith("Animator", R"({"controller": "../x.json"})")}},
+         at + "/controller: \"../x.json\" is not a path inside the assets folder"},
+        {"a missing controller", {{"scenes/s.json", sceneWith("Animator", R"({"controller": "animators/none.json"})")}},
+         at + "/controller: no file \"animators/none.json\" in the assets folder"},
+        {"a missing mesh", {{"scenes/s.json", sceneWith("MeshRenderer", R"({"mesh": "models/none.obj"})")}},
+         at + "/mesh: no file \"models/none.obj\" in the assets folder"},
+        {"a missing sprite", {{"scenes/s.json", sceneWith("Image", R"({"sprite": "sprites/none.png"})")}},
+         at + "/sprite: no file \"sprites/none.png\" in the assets folder"},
+        {"a number too big for its field", {{"scenes/s.json", sceneWith("LvlManager", R"({"totaltime": 1e300})")}},
+         at + "/totaltime: 1e+300 is out of range (1 to 3600)"},
+        {"a zero radius", {{"scenes/s.json", sceneWith("GoatAi", R"({"detectionRadius": 0})")}},
+         at + "/detectionRadius: 0 is out of range"},
+        {"a NUL in a name", {{"scenes/s.json", R"({"objects": [{"name": "A\u0000"}]})"}},
+         "assets/scenes/s.json: /objects/0/name: a name cannot contain a NUL character"},
+        {"duplicate keys in a data file", {{"data/extra.json", R"({"a": 1, "a": 2})"}},
+         "assets/data/extra.json: duplicate key \"a\""},
+        {"a broken mixer layout", {{"audio/mixer.json", R"({"groups": [{"name": "Music", "parent": "Nowhere"}]})"}},
+         "assets/audio/mixer.json: /groups/0/parent: no group named \"Nowhere\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string out = validate(c.files);
+        EXPECT_NE(out.find(c.error), std::string::npos) << out;
+    }
+    const std::string clean = validate({{"scenes/s.json", sceneWith("Animator", R"({"controller": "animators/idle.json"})")},
+                                        {"audio/mixer.json", R"({"groups": [{"name": "Music"}], "exposed": {"music": "Music"}})"}});
+    EXPECT_NE(clean.find(" 0 errors"), std::string::npos) << clean;
 }
 
 } // namespace
