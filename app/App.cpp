@@ -114,7 +114,9 @@ int64_t frameBudget(const Options& options, double frameTime) {
     int64_t budget = -1;
     if (options.frames) budget = *options.frames;
     if (options.seconds) {
-        const int64_t bySeconds = std::llround(*options.seconds / frameTime);
+        // A tiny frame time can make the count overflow: held at the largest count instead.
+        const double frames = std::round(*options.seconds / frameTime);
+        const int64_t bySeconds = frames < 9.2e18 ? static_cast<int64_t>(frames) : INT64_MAX;
         budget = budget < 0 ? bySeconds : std::min(budget, bySeconds);
     }
     return budget;
@@ -132,8 +134,10 @@ int runApp(int argc, char** argv) {
         return 0;
     }
     if (!o.assets.empty()) {
-        if (!std::filesystem::is_directory(o.assets)) {
-            std::cerr << "tinyhavoc: --assets: no folder " << o.assets << '\n';
+        std::error_code ec; // an unreadable path is bad usage too, not a crash
+        if (!std::filesystem::is_directory(o.assets, ec)) {
+            std::cerr << "tinyhavoc: --assets: no folder " << o.assets << (ec ? " (" + ec.message() + ")" : "")
+                      << '\n';
             return 2;
         }
         engine::Assets::setRoot(o.assets);

@@ -13,6 +13,9 @@
 namespace app {
 namespace {
 
+// Longer runs than this (about 116 days of game time) are refused rather than counted wrong.
+constexpr double kMaxRunSeconds = 1e7;
+
 std::optional<int64_t> toInt64(const std::string& text) {
     int64_t v = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
@@ -106,6 +109,8 @@ const std::vector<OptionDef>& optionTable() {
          [](Options& o, const std::string& v) {
              auto d = toDouble(v);
              if (!d || *d < 0.0) return "expected seconds (0 or more), got " + inQuotes(v);
+             // The run counts frames: far beyond this the count would overflow and never stop.
+             if (*d > kMaxRunSeconds) return "at most " + std::to_string(static_cast<long long>(kMaxRunSeconds)) + " seconds, got " + inQuotes(v);
              o.seconds = *d;
              return std::string();
          }},

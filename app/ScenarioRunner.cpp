@@ -3,6 +3,7 @@
 #include "app/Bot.h"
 #include "app/StateHash.h"
 #include "engine/audio/AudioMixer.h"
+#include "engine/core/DataFile.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -510,6 +511,9 @@ struct ScenarioRunner::Impl {
         add("advance", 1, 1, "advance SECONDS", [this](const Args& a) {
             const double seconds = numberArg(a[0], "seconds");
             if (seconds < 0) unrunnable("cannot advance by a negative time");
+            // Past this the frame count would not fit (or would never end): refused, not run as 0 frames.
+            if (seconds > ScenarioRunner::kMaxAdvanceSeconds)
+                unrunnable("cannot advance by more than " + formatNumber(ScenarioRunner::kMaxAdvanceSeconds) + " seconds at once");
             runFrames(std::llround(seconds / r.frameTime_));
         });
         // Runs frame by frame until a field reads VALUE: intros and loads vary in length, and a
@@ -597,7 +601,8 @@ struct ScenarioRunner::Impl {
         add("assets", 1, 1, "assets DIR", [this](const Args& a) {
             std::filesystem::path dir = a[0].text;
             if (dir.is_relative()) dir = baseDir / dir;
-            if (!std::filesystem::is_directory(dir)) unrunnable("no assets folder " + inQuotes(dir.string()));
+            std::error_code ec;
+            if (!std::filesystem::is_directory(dir, ec)) unrunnable("no assets folder " + inQuotes(dir.string()));
             engine::Assets::setRoot(dir);
             engine::Instantiate::clearTemplateCache();
             if (!engine::SceneManager::instance().loadBuildList())
@@ -847,7 +852,7 @@ struct ScenarioRunner::Impl {
         return it == commands.end() ? nullptr : &it->second;
     }
 
-    int run(std::string_view text, const std::string& label) {
+    int run(std::string_view text, const std::string& label, bool checkOnly = false) {
         auto report = [&](int number, const Stop& stop) {
             r.lastError_ = label + ":" + std::to_string(number) + ": " + stop.message;
             r.err_ << r.lastError_ << std::endl;
@@ -880,6 +885,7 @@ struct ScenarioRunner::Impl {
             }
             pos = end + 1;
         }
+        if (checkOnly) return Passed;
 
         for (const Line& line : lines) {
             try {
@@ -903,15 +909,21 @@ ScenarioRunner::ScenarioRunner(GameLoop& loop, double frameTime, std::ostream& o
     : loop_(loop), frameTime_(frameTime), out_(out), err_(err) {}
 
 int ScenarioRunner::runFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        lastError_ = file.string() + ": cannot read the scenario file";
+    std::string problem;
+    const auto text = engine::DataFile::read(file, problem, kMaxFileBytes);
+    if (!text) {
+        lastError_ = file.string() + ": cannot read the scenario file (" + problem + ")";
         err_ << lastError_ << std::endl;
         return Unrunnable;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    return runText(text.str(), file.string(), file.parent_path());
+    return runText(*text, file.string(), file.parent_path());
+}
+
+int ScenarioRunner::check(std::string_view text, const std::string& label) {
+    lastError_.clear();
+    commandsRun_ = 0;
+    Impl impl(*this, std::filesystem::current_path());
+    return impl.run(text, label, true);
 }
 
 int ScenarioRunner::runText(std::string_view text, const std::string& label, const std::filesystem::path& baseDir) {

@@ -2,6 +2,7 @@
 
 #include "app/GameLoop.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <iosfwd>
 #include <string>
@@ -50,9 +51,18 @@ public:
 
     ScenarioRunner(GameLoop& loop, double frameTime, std::ostream& out, std::ostream& err);
 
+    /// The longest single `advance`: a day of game time.
+    static constexpr double kMaxAdvanceSeconds = 24.0 * 3600.0;
+    /// Scenario files are a few kilobytes; anything far larger is not one.
+    static constexpr std::uintmax_t kMaxFileBytes = 1024u * 1024u;
+    /// Runs a regular file of at most kMaxFileBytes (else Unrunnable, with the reason).
     int runFile(const std::filesystem::path& file);
     /// Runs `text` as if read from a file called `label`; `baseDir` anchors the `assets` command.
     int runText(std::string_view text, const std::string& label, const std::filesystem::path& baseDir = {});
+
+    /// Reads and checks every line of `text` without running any: Passed, or Unrunnable with the
+    /// error written as a run would.
+    int check(std::string_view text, const std::string& label);
 
     /// The last error line written (empty after a passing run).
     const std::string& lastError() const { return lastError_; }

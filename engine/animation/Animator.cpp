@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/SceneFile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -434,10 +435,17 @@ void Animator::setParameterValues(const std::vector<AnimatorParameterValue>& val
     }
 }
 
+namespace {
+// An empty controller means none; any other must be a file of the assets folder.
+std::string controllerProblem(const Json& value) {
+    return value.is_string() && value.get_ref<const std::string&>().empty() ? std::string() : Assets::fileProblem(value);
+}
+} // namespace
+
 void Animator::visitFields(FieldVisitor& v) {
     Behaviour::visitFields(v);
     v.property<std::string>("controller", [this] { return controllerPath_; },
-                            [this](const std::string& p) { setController(p); });
+                            [this](const std::string& p) { setController(p); }, FieldRule::checked(&controllerProblem));
     v("speed", speed);
     // Run-time state: the playing state and the parameter values.
     v.property<std::string>("state", [this] { return currentStateName(); },

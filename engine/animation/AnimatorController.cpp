@@ -1,6 +1,7 @@
 #include "engine/animation/AnimatorController.h"
 
 #include "engine/animation/PosePresets.h"
+#include "engine/core/DataFile.h"
 #include "engine/core/Log.h"
 #include "engine/scene/SceneFile.h"
 
@@ -583,17 +584,16 @@ std::shared_ptr<AnimatorController> AnimatorController::fallback(std::string_vie
 std::shared_ptr<AnimatorController> AnimatorController::readFile(const std::filesystem::path& file,
                                                                  std::string_view label,
                                                                  std::vector<std::string>& errors) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        errors.push_back(std::string(label) + ": cannot read the file (" + file.string() + "); using a single \"Idle\" state");
+    std::string problem;
+    const auto text = DataFile::read(file, problem);
+    if (!text) {
+        errors.push_back(std::string(label) + ": cannot read the file (" + problem + "); using a single \"Idle\" state");
         return fallback(label);
     }
-    std::stringstream text;
-    text << in.rdbuf();
     Json doc;
     try {
-        doc = Json::parse(text.str());
-    } catch (const Json::parse_error& e) {
+        doc = DataFile::parseJson(*text);
+    } catch (const DataFile::Error& e) {
         errors.push_back(std::string(label) + ": not valid JSON: " + e.what() + "; using a single \"Idle\" state");
         return fallback(label);
     }
@@ -601,8 +601,6 @@ std::shared_ptr<AnimatorController> AnimatorController::readFile(const std::file
 }
 
 std::optional<std::filesystem::path> AnimatorController::resolve(std::string_view path) {
-    std::filesystem::path p(path);
-    if (p.is_absolute()) return p;
     return Assets::resolve(path);
 }
 

@@ -103,7 +103,7 @@ public:
     /// State index by name, or -1.
     int findState(std::string_view name) const;
 
-    /// The controller in `path` (relative to the assets folder, or absolute), parsed once and cached.
+    /// The controller in `path` (relative to the assets folder), parsed once and cached.
     /// Errors are logged with the file and the JSON path; a file that cannot be read or has no usable
     /// state gives a controller with the single looping state "Idle" (idle pose). Never null.
     static std::shared_ptr<const AnimatorController> load(std::string_view path);
@@ -118,8 +118,8 @@ public:
     static std::shared_ptr<AnimatorController> fallback(std::string_view label);
     /// Forgets cached files (tests and asset reloads).
     static void clearCache();
-    /// Where a controller path points: absolute paths as given, others under Assets::root (nullopt
-    /// when a relative path would leave it).
+    /// Where a controller path points: under Assets::root, as Assets::resolve (nullopt for an
+    /// absolute path or one that would leave the folder).
     static std::optional<std::filesystem::path> resolve(std::string_view path);
 
 private:

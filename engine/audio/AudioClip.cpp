@@ -1,4 +1,5 @@
 #include "engine/audio/AudioClip.h"
+#include "engine/core/DataFile.h"
 
 #include "engine/audio/WavWriter.h"
 
@@ -139,12 +140,9 @@ std::shared_ptr<AudioClip> AudioClip::fromOgg(std::span<const uint8_t> bytes, st
 }
 
 std::shared_ptr<AudioClip> AudioClip::loadFile(const std::filesystem::path& file, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = "cannot open the file";
-        return nullptr;
-    }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto text = DataFile::read(file, error, kMaxFileBytes);
+    if (!text) return nullptr;
+    const std::vector<uint8_t> bytes(text->begin(), text->end());
     if (bytes.size() >= 4 && std::memcmp(bytes.data(), "OggS", 4) == 0) return fromOgg(bytes, error);
     return fromWav(bytes, error);
 }

@@ -25,6 +25,8 @@ public:
     static std::shared_ptr<AudioClip> fromWav(std::span<const uint8_t> bytes, std::string& error);
     /// Decodes an Ogg Vorbis file in memory (1 or 2 channels).
     static std::shared_ptr<AudioClip> fromOgg(std::span<const uint8_t> bytes, std::string& error);
+    /// Sound files may be larger than data files; a decoded minute of stereo is about 10 MiB.
+    static constexpr std::uintmax_t kMaxFileBytes = 64u * 1024u * 1024u;
     /// Reads and decodes a WAV or Ogg file (told apart by its first bytes).
     static std::shared_ptr<AudioClip> loadFile(const std::filesystem::path& file, std::string& error);
 

@@ -1,4 +1,5 @@
 #include "engine/audio/AudioClips.h"
+#include "engine/core/DataFile.h"
 
 #include "engine/core/Log.h"
 #include "engine/scene/SceneFile.h"
@@ -53,14 +54,17 @@ std::shared_ptr<const AudioClip> AudioClips::tryLoad(std::string_view relativePa
     const std::string label = Assets::label(*file);
     std::shared_ptr<AudioClip> clip;
     if (endsWith(relativePath, ".json")) {
-        std::ifstream in(*file);
-        if (!in) {
-            error = label + ": cannot open the file";
+        std::string problem;
+        const auto text = DataFile::read(*file, problem);
+        if (!text) {
+            error = label + ": " + problem;
             return nullptr;
         }
-        nlohmann::json description = nlohmann::json::parse(in, nullptr, false);
-        if (description.is_discarded()) {
-            error = label + ": not valid JSON";
+        nlohmann::json description;
+        try {
+            description = DataFile::parseJson(*text);
+        } catch (const DataFile::Error& e) {
+            error = label + ": " + e.what();
             return nullptr;
         }
         AudioSynth::Error e;

@@ -1,4 +1,5 @@
 #include "engine/audio/AudioMixer.h"
+#include "engine/core/DataFile.h"
 
 #include "engine/core/Log.h"
 #include "engine/scene/SceneFile.h"
@@ -41,6 +42,20 @@ void AudioMixer::reset() {
 }
 
 bool AudioMixer::load(const nlohmann::json& layout, std::string_view label) {
+    std::string error;
+    if (apply(layout, &error)) return true;
+    Log::error("Audio: " + std::string(label) + ": " + error + "; the mixer keeps its previous layout");
+    return false;
+}
+
+std::string AudioMixer::check(const nlohmann::json& layout) {
+    AudioMixer scratch; // the live mixer keeps its layout
+    std::string error;
+    scratch.apply(layout, &error);
+    return error;
+}
+
+bool AudioMixer::apply(const nlohmann::json& layout, std::string* error) {
     using Json = nlohmann::json;
     std::vector<Group> groups{{"Master", -1, 0.0f}};
     std::vector<std::string> parents{""};
@@ -118,8 +133,7 @@ bool AudioMixer::load(const nlohmann::json& layout, std::string_view label) {
             }
         }
     } catch (const LayoutError& e) {
-        Log::error("Audio: " + std::string(label) + ": " + (e.path.empty() ? "" : e.path + ": ") + e.message +
-                   "; the mixer keeps its previous layout");
+        *error = (e.path.empty() ? "" : e.path + ": ") + e.message;
         return false;
     }
     groups_ = std::move(groups);
@@ -130,15 +144,18 @@ bool AudioMixer::load(const nlohmann::json& layout, std::string_view label) {
 bool AudioMixer::loadFile(std::string_view relativePath) {
     const auto file = Assets::resolve(relativePath);
     const std::string label = file ? Assets::label(*file) : std::string(relativePath);
-    std::ifstream in;
-    if (file) in.open(*file);
-    if (!in) {
-        Log::error("Audio: " + label + ": cannot open the mixer layout; the mixer keeps its previous layout");
+    std::string problem = "not a path inside the assets folder";
+    const auto text = file ? DataFile::read(*file, problem) : std::nullopt;
+    if (!text) {
+        Log::error("Audio: " + label + ": cannot open the mixer layout (" + problem +
+                   "); the mixer keeps its previous layout");
         return false;
     }
-    const auto layout = nlohmann::json::parse(in, nullptr, false);
-    if (layout.is_discarded()) {
-        Log::error("Audio: " + label + ": not valid JSON; the mixer keeps its previous layout");
+    nlohmann::json layout;
+    try {
+        layout = DataFile::parseJson(*text);
+    } catch (const DataFile::Error& e) {
+        Log::error("Audio: " + label + ": " + e.what() + "; the mixer keeps its previous layout");
         return false;
     }
     return load(layout, label);

@@ -37,6 +37,9 @@ public:
     /// Replaces the layout (every group at its start volume). On an error the layout stays as it was and
     /// false comes back, with one logged line naming `label` and the JSON path.
     bool load(const nlohmann::json& layout, std::string_view label);
+    /// Why load() would refuse `layout` ("/groups/0/parent: no group named ..."), or empty; the
+    /// mixer is left alone (the asset validator uses it).
+    static std::string check(const nlohmann::json& layout);
     /// load() from an asset file under Assets::root ("audio/mixer.json").
     bool loadFile(std::string_view relativePath);
 
@@ -65,6 +68,7 @@ private:
     };
     AudioMixer();
     int find(std::string_view group) const;
+    bool apply(const nlohmann::json& layout, std::string* error);
 
     std::vector<Group> groups_; // groups_[0] is Master
     std::map<std::string, int, std::less<>> parameters_;

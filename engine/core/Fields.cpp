@@ -2,6 +2,7 @@
 
 #include "engine/core/World.h"
 
+#include <cmath>
 #include <glm/gtc/quaternion.hpp>
 #include <set>
 
@@ -10,6 +11,24 @@ namespace detail {
 
 [[noreturn]] void throwShape(const char* expected, const Json& got) {
     throw DataError(std::string("expected ") + expected + ", got " + std::string(got.type_name()));
+}
+
+namespace {
+std::string numberText(double d) {
+    if (d == std::trunc(d) && std::fabs(d) < 1e15) return std::to_string(static_cast<long long>(d));
+    return Json(d).dump();
+}
+} // namespace
+
+[[noreturn]] void throwRange(const Json& got, double min, double max) {
+    std::string bounds;
+    if (std::isinf(max))
+        bounds = "at least " + numberText(min);
+    else if (std::isinf(min))
+        bounds = "at most " + numberText(max);
+    else
+        bounds = numberText(min) + " to " + numberText(max);
+    throw DataError(got.dump() + " is out of range (" + bounds + ")");
 }
 
 namespace {
@@ -24,29 +43,44 @@ private:
     ReferenceContext& refs_;
 };
 
+// Throws the first error, or with `onError` reports each and goes on (one pass, so the cost stays
+// linear in the number of fields however many are bad).
 class LoadingVisitor : public FieldVisitor {
 public:
-    LoadingVisitor(const Json& in, ReferenceContext& refs) : in_(in), refs_(refs) {}
-    void visit(const char* name, void* field, const FieldCodec& codec) override {
+    using OnError = std::function<void(const DataError&)>;
+    LoadingVisitor(const Json& in, ReferenceContext& refs, const OnError* onError = nullptr)
+        : in_(in), refs_(refs), onError_(onError) {}
+    void visit(const char* name, void* field, const FieldCodec& codec) override { load(name, field, codec, nullptr); }
+    void visitRuled(const char* name, void* field, const FieldCodec& codec, const FieldRule& rule) override {
+        load(name, field, codec, &rule);
+    }
+    void load(const char* name, void* field, const FieldCodec& codec, const FieldRule* rule) {
         seen_.insert(name);
         auto it = in_.find(name);
         if (it == in_.end()) return;
         try {
+            if (rule) rule->enforce(*it); // before loading, so a refused value leaves the field as it was
             codec.load(field, *it, refs_);
         } catch (DataError& e) {
-            e.path = "/" + std::string(name) + e.path;
-            throw;
+            e.path = "/" + jsonPointerToken(name) + e.path;
+            if (!onError_) throw;
+            (*onError_)(e);
         }
     }
     bool writes() const override { return true; }
     void checkUnknown() const {
-        for (auto it = in_.begin(); it != in_.end(); ++it)
-            if (!seen_.count(it.key())) throw DataError("unknown field \"" + it.key() + "\"", "/" + it.key());
+        for (auto it = in_.begin(); it != in_.end(); ++it) {
+            if (seen_.count(it.key())) continue;
+            DataError e("unknown field \"" + it.key() + "\"", "/" + jsonPointerToken(it.key()));
+            if (!onError_) throw e;
+            (*onError_)(e);
+        }
     }
 
 private:
     const Json& in_;
     ReferenceContext& refs_;
+    const OnError* onError_;
     std::set<std::string, std::less<>> seen_;
 };
 
@@ -72,11 +106,34 @@ Json FieldTraits<glm::quat>::save(const glm::quat& q, ReferenceContext&) {
     return Json::array({e.x, e.y, e.z});
 }
 
+namespace {
+void enforceRange(const FieldRule& rule, const Json& value) {
+    if (value.is_number()) {
+        const double d = value.get<double>();
+        if (!(d >= rule.min && d <= rule.max)) detail::throwRange(value, rule.min, rule.max);
+    } else if (value.is_array()) {
+        for (size_t i = 0; i < value.size(); ++i) {
+            try {
+                enforceRange(rule, value[i]);
+            } catch (DataError& e) {
+                e.path = "/" + std::to_string(i) + e.path;
+                throw;
+            }
+        }
+    }
+}
+} // namespace
+
+void FieldRule::enforce(const Json& value) const {
+    if (check)
+        if (std::string problem = check(value); !problem.empty()) throw DataError(problem);
+    enforceRange(*this, value);
+}
+
 void FieldTraits<glm::quat>::load(glm::quat& q, const Json& j, ReferenceContext&) {
     if (!j.is_array() || (j.size() != 3 && j.size() != 4))
         detail::throwShape("Euler degrees [x, y, z] or a quaternion [x, y, z, w]", j);
-    for (const auto& n : j)
-        if (!n.is_number()) detail::throwShape("a number", n);
+    for (const auto& n : j) detail::finiteNumber<float>(n);
     if (j.size() == 3)
         q = glm::quat(glm::radians(glm::vec3(j[0].get<float>(), j[1].get<float>(), j[2].get<float>())));
     else
@@ -113,6 +170,21 @@ Json saveFields(Component& component, ReferenceContext& refs) {
 
 void loadFields(Component& component, const Json& fields, ReferenceContext& refs) {
     detail::loadRecord(&component, &visitComponent, fields, refs);
+}
+
+void loadFieldsTolerant(Component& component, const Json& fields, ReferenceContext& refs,
+                        const std::function<void(const DataError&)>& onError) {
+    if (!fields.is_object()) {
+        try {
+            detail::throwShape("an object", fields);
+        } catch (const DataError& e) {
+            onError(e);
+        }
+        return;
+    }
+    detail::LoadingVisitor v(fields, refs, &onError);
+    component.visitFields(v);
+    v.checkUnknown();
 }
 
 std::vector<std::pair<std::string, std::string>> listFields(Component& component) {

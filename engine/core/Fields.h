@@ -5,6 +5,9 @@
 #include "engine/core/Handle.h"
 
 #include <array>
+#include <cmath>
+#include <cstdint>
+#include <functional>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
@@ -14,6 +17,8 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
+#include <limits>
 #include <vector>
 
 namespace engine {
@@ -58,6 +63,33 @@ template <class E> struct EnumNames {
 
 class FieldVisitor;
 
+/// What a field accepts beyond its type, declared next to the field:
+/// `v("size", size, FieldRule::range(1, 10000))`. Loading refuses a value outside it (a number, or each
+/// number of a list or vector); saving, cloning and listing ignore it.
+struct FieldRule {
+    double min = -std::numeric_limits<double>::infinity();
+    double max = std::numeric_limits<double>::infinity();
+    /// A further check of the value as written (asset names): an error text, or empty when fine.
+    std::string (*check)(const Json& value) = nullptr;
+
+    static constexpr FieldRule range(double lo, double hi) { return FieldRule{lo, hi, nullptr}; }
+    static constexpr FieldRule atLeast(double lo) {
+        return FieldRule{lo, std::numeric_limits<double>::infinity(), nullptr};
+    }
+    static constexpr FieldRule checked(std::string (*f)(const Json&)) {
+        return FieldRule{-std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(), f};
+    }
+    /// Throws DataError (with the JSON path below the field) when `value` breaks the rule.
+    void enforce(const Json& value) const;
+};
+
+/// Bounds shared by many fields of the engine and the game.
+namespace rules {
+inline constexpr FieldRule kSeconds = FieldRule::range(0, 24 * 3600);  ///< delays, durations, lifetimes
+inline constexpr FieldRule kLength = FieldRule::range(1e-3, 1e4);      ///< radii and sizes in metres: never zero
+inline constexpr FieldRule kCount = FieldRule::range(0, 100000);       ///< things counted or made
+} // namespace rules
+
 template <class T>
 concept FieldRecord = requires(T& t, FieldVisitor& v) { t.visitFields(v); } && !std::is_base_of_v<Component, T>;
 
@@ -68,19 +100,41 @@ class FieldVisitor {
 public:
     virtual ~FieldVisitor() = default;
     template <class T> void operator()(const char* name, T& field) { visit(name, &field, codecFor<T>()); }
+    template <class T> void operator()(const char* name, T& field, const FieldRule& rule) {
+        visitRuled(name, &field, codecFor<T>(), rule);
+    }
     /// A field with accessors: read through `get`, and written back through `set` if the visitor writes.
     template <class T, class Get, class Set> void property(const char* name, Get get, Set set) {
         T value = get();
         visit(name, &value, codecFor<T>());
         if (writes()) set(value);
     }
+    template <class T, class Get, class Set> void property(const char* name, Get get, Set set, const FieldRule& rule) {
+        T value = get();
+        visitRuled(name, &value, codecFor<T>(), rule);
+        if (writes()) set(value);
+    }
     virtual void visit(const char* name, void* field, const FieldCodec& codec) = 0;
+    /// A field with a rule; visitors that do not load see it as any other field.
+    virtual void visitRuled(const char* name, void* field, const FieldCodec& codec, const FieldRule&) {
+        visit(name, field, codec);
+    }
     /// True for visitors that change fields (loading, scenario writes).
     virtual bool writes() const { return false; }
 };
 
 namespace detail {
 [[noreturn]] void throwShape(const char* expected, const Json& got);
+/// "4294967396 is out of range (0 to 100)".
+[[noreturn]] void throwRange(const Json& got, double min, double max);
+/// A JSON number that is finite and fits T (1e300 does not fit a float); throws DataError otherwise.
+template <class T> T finiteNumber(const Json& j) {
+    if (!j.is_number()) throwShape("a number", j);
+    const double d = j.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<T>::max()))
+        throwRange(j, -static_cast<double>(std::numeric_limits<T>::max()), static_cast<double>(std::numeric_limits<T>::max()));
+    return static_cast<T>(d);
+}
 Json saveRecord(void* record, void (*visitFields)(void*, FieldVisitor&), ReferenceContext& refs);
 void loadRecord(void* record, void (*visitFields)(void*, FieldVisitor&), const Json& value, ReferenceContext& refs);
 } // namespace detail
@@ -97,23 +151,34 @@ template <class T> struct FieldTraits<T, std::enable_if_t<std::is_same_v<T, bool
 template <class T> struct FieldTraits<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
     static constexpr const char* name = "int";
     static Json save(const T& v, ReferenceContext&) { return v; }
+    // A value that does not fit T is an error, never cut down to it.
     static void load(T& v, const Json& j, ReferenceContext&) {
-        if (j.is_number_integer())
-            v = j.get<T>();
-        else if (j.is_number_float() && j.get<double>() == static_cast<double>(static_cast<T>(j.get<double>())))
-            v = static_cast<T>(j.get<double>());
-        else
+        if (j.is_number_unsigned()) {
+            const auto u = j.get<std::uint64_t>();
+            if (!std::in_range<T>(u)) detail::throwRange(j, std::numeric_limits<T>::min(), std::numeric_limits<T>::max());
+            v = static_cast<T>(u);
+        } else if (j.is_number_integer()) {
+            const auto i = j.get<std::int64_t>();
+            if (!std::in_range<T>(i)) detail::throwRange(j, std::numeric_limits<T>::min(), std::numeric_limits<T>::max());
+            v = static_cast<T>(i);
+        } else if (j.is_number_float()) {
+            const double d = j.get<double>();
+            if (!std::isfinite(d) || d != std::trunc(d)) detail::throwShape("an integer", j);
+            // 2^digits is exact in a double, unlike the type's maximum for 64 bits.
+            const double above = std::ldexp(1.0, std::numeric_limits<T>::digits);
+            if (d < static_cast<double>(std::numeric_limits<T>::min()) || d >= above)
+                detail::throwRange(j, std::numeric_limits<T>::min(), std::numeric_limits<T>::max());
+            v = static_cast<T>(d);
+        } else {
             detail::throwShape("an integer", j);
+        }
     }
 };
 
 template <class T> struct FieldTraits<T, std::enable_if_t<std::is_floating_point_v<T>>> {
     static constexpr const char* name = "float";
     static Json save(const T& v, ReferenceContext&) { return v; }
-    static void load(T& v, const Json& j, ReferenceContext&) {
-        if (!j.is_number()) detail::throwShape("a number", j);
-        v = j.get<T>();
-    }
+    static void load(T& v, const Json& j, ReferenceContext&) { v = detail::finiteNumber<T>(j); }
 };
 
 template <> struct FieldTraits<std::string> {
@@ -135,11 +200,15 @@ template <class T> struct FieldTraits<T, std::enable_if_t<std::is_enum_v<T>>> {
         return static_cast<long long>(v);
     }
     static void load(T& v, const Json& j, ReferenceContext&) {
+        static_assert(EnumNames<T>::defined, "an enum field needs EnumNames<E>, so that loading knows its values");
         if (j.is_number_integer()) {
-            v = static_cast<T>(j.get<long long>());
+            const auto i = j.get<long long>();
+            const auto count = static_cast<long long>(std::size(EnumNames<T>::names));
+            if (i < 0 || i >= count) detail::throwRange(j, 0, count - 1);
+            v = static_cast<T>(i);
             return;
         }
-        if constexpr (EnumNames<T>::defined) {
+        {
             if (j.is_string()) {
                 for (size_t i = 0; i < std::size(EnumNames<T>::names); ++i)
                     if (j.get<std::string>() == EnumNames<T>::names[i]) {
@@ -166,7 +235,7 @@ template <int N, class V> struct VectorTraits {
         V out = v;
         for (int i = 0; i < N; ++i) {
             if (!j[static_cast<size_t>(i)].is_number()) detail::throwShape("a number", j[static_cast<size_t>(i)]);
-            out[i] = j[static_cast<size_t>(i)].template get<float>();
+            out[i] = detail::finiteNumber<float>(j[static_cast<size_t>(i)]);
         }
         v = out;
     }
@@ -285,6 +354,10 @@ std::string jsonPointerToken(std::string_view key);
 Json saveFields(Component& component, ReferenceContext& refs);
 /// Loads the fields named in `fields`; throws DataError (path "/name…") on an unknown name or bad value.
 void loadFields(Component& component, const Json& fields, ReferenceContext& refs);
+/// Loads every field it can: each unknown name or bad value goes to `onError` (path "/name…") and the
+/// field keeps its value; the other fields still load.
+void loadFieldsTolerant(Component& component, const Json& fields, ReferenceContext& refs,
+                        const std::function<void(const DataError&)>& onError);
 /// The names and type names of a component's fields, in order.
 std::vector<std::pair<std::string, std::string>> listFields(Component& component);
 

@@ -3,7 +3,9 @@
 #include "engine/core/Fields.h"
 #include "engine/core/World.h"
 #include "engine/render/MeshLibrary.h"
+#include "engine/render/Primitives.h"
 #include "engine/render/Renderer.h"
+#include "engine/scene/SceneFile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -53,9 +55,19 @@ bool MeshRenderer::worldBounds(const glm::mat4& world, glm::vec3& min, glm::vec3
 
 void MeshRenderer::setAlpha(float alpha) { material.color.a = std::clamp(alpha, 0.0f, 1.0f); }
 
+namespace {
+// A primitive's name, or a mesh file of the assets folder; empty draws nothing.
+std::string meshProblem(const Json& value) {
+    if (!value.is_string()) return {};
+    const std::string& name = value.get_ref<const std::string&>();
+    if (name.empty() || Primitives::isPrimitive(name)) return {};
+    return Assets::fileProblem(value);
+}
+} // namespace
+
 void MeshRenderer::visitFields(FieldVisitor& v) {
     Behaviour::visitFields(v);
-    v("mesh", mesh);
+    v("mesh", mesh, FieldRule::checked(&meshProblem));
     v("material", material);
     v("castShadows", castShadows);
     v("receiveShadows", receiveShadows);

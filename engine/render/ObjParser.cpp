@@ -1,4 +1,5 @@
 #include "engine/render/ObjParser.h"
+#include "engine/core/DataFile.h"
 
 #include <charconv>
 #include <cmath>
@@ -145,14 +146,13 @@ bool ObjParser::parse(std::string_view text, const std::string& label, MeshData&
 
 bool ObjParser::load(const std::filesystem::path& file, MeshData& out, std::string& error, const std::string& label) {
     const std::string name = label.empty() ? file.string() : label;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = name + ": cannot be read";
+    std::string problem;
+    const auto text = DataFile::read(file, problem);
+    if (!text) {
+        error = name + ": cannot be read (" + problem + ")";
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parse(text.str(), name, out, error);
+    return parse(*text, name, out, error);
 }
 
 } // namespace engine

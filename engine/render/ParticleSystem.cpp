@@ -25,10 +25,10 @@ template <> struct EnumNames<ParticleSystem::BlendMode> {
 };
 
 void ParticleBurst::visitFields(FieldVisitor& v) {
-    v("time", time);
-    v("count", count);
-    v("cycles", cycles);
-    v("interval", interval);
+    v("time", time, rules::kSeconds);
+    v("count", count, rules::kCount);
+    v("cycles", cycles, rules::kCount);
+    v("interval", interval, rules::kSeconds);
 }
 
 float ParticleSystem::random01() {
@@ -165,22 +165,22 @@ float ParticleSystem::sizeOf(const Particle& p) const {
 
 void ParticleSystem::visitFields(FieldVisitor& v) {
     Behaviour::visitFields(v);
-    v("duration", duration);
+    v("duration", duration, rules::kSeconds);
     v("looping", looping);
     v("playOnAwake", playOnAwake);
-    v("startDelay", startDelay);
-    v("startLifetime", startLifetime);
+    v("startDelay", startDelay, rules::kSeconds);
+    v("startLifetime", startLifetime, rules::kSeconds);
     v("startSpeed", startSpeed);
     v("startSize", startSize);
     v("startColor", startColor);
     v("startColorMax", startColorMax);
     v("gravityModifier", gravityModifier);
     v("simulationSpace", simulationSpace);
-    v("maxParticles", maxParticles);
-    v("rateOverTime", rateOverTime);
+    v("maxParticles", maxParticles, FieldRule::range(0, 10000));
+    v("rateOverTime", rateOverTime, FieldRule::range(0, 10000));
     v("bursts", bursts);
     v("shape", shape);
-    v("shapeRadius", shapeRadius);
+    v("shapeRadius", shapeRadius, FieldRule::range(0, 1e4));
     v("shapeAngle", shapeAngle);
     v("colorOverLifetimeStart", colorOverLifetimeStart);
     v("colorOverLifetimeEnd", colorOverLifetimeEnd);

@@ -1,5 +1,6 @@
 #include "engine/render/TextureCache.h"
 
+#include "engine/core/DataFile.h"
 #include "engine/core/Log.h"
 #include "engine/scene/SceneFile.h"
 #include "engine/ui/UiDrawList.h"
@@ -29,11 +30,15 @@ TextureRef TextureCache::image(const std::string& path) {
     if (auto it = images_.find(path); it != images_.end()) return it->second.id ? it->second : white();
     TextureRef ref;
     const auto file = Assets::resolve(path);
+    std::string problem = "not under the assets folder";
+    const auto bytes = file ? DataFile::read(*file, problem) : std::nullopt;
     int w = 0, h = 0, channels = 0;
-    stbi_uc* pixels = file ? stbi_load(file->string().c_str(), &w, &h, &channels, 4) : nullptr;
+    stbi_uc* pixels = bytes ? stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes->data()),
+                                                    static_cast<int>(bytes->size()), &w, &h, &channels, 4)
+                            : nullptr;
+    if (bytes && !pixels) problem = stbi_failure_reason();
     if (!pixels) {
-        Log::error("Texture '" + path + "' cannot be read" +
-                   (file ? std::string(" (") + stbi_failure_reason() + ")" : std::string(" (not under the assets folder)")));
+        Log::error("Texture '" + path + "' cannot be read (" + problem + ")");
         images_.emplace(path, ref); // remembered, so the error is logged once
         return white();
     }

@@ -238,6 +238,7 @@ int AssetValidator::validateAll(std::ostream& out, Options options) {
     World* previous = World::currentOrNull();
     LoadReport report;
     report.logErrors = false; // printed below, once each
+    report.strict = true;
     size_t files = 0;
     std::set<fs::path> checked;
     std::vector<fs::path> buildScenes;

@@ -1,5 +1,6 @@
 #include "engine/scene/SceneFile.h"
 
+#include "engine/core/DataFile.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/scene/ComponentRegistry.h"
@@ -33,27 +34,6 @@ std::string typeOf(const Json& j) {
 
 std::string located(const std::string& label, const std::string& pointer, const std::string& message) {
     return pointer.empty() ? label + ": " + message : label + ": " + pointer + ": " + message;
-}
-
-// nlohmann reports a byte offset; people want a line and column.
-std::string describeParseError(const std::string& text, const Json::parse_error& e) {
-    const size_t at = std::min<size_t>(e.byte > 0 ? e.byte - 1 : 0, text.size());
-    size_t line = 1;
-    size_t lineStart = 0;
-    for (size_t i = 0; i < at; ++i)
-        if (text[i] == '\n') {
-            ++line;
-            lineStart = i + 1;
-        }
-    std::string detail = e.what();
-    if (size_t column = detail.find("column"); column != std::string::npos) {
-        if (size_t colon = detail.find(": ", column); colon != std::string::npos)
-            detail = detail.substr(colon + 2);
-    } else if (size_t bracket = detail.find("] "); bracket != std::string::npos) {
-        detail = detail.substr(bracket + 2);
-    }
-    return "line " + std::to_string(line) + ", column " + std::to_string(at - lineStart + 1) +
-           ": malformed JSON: " + detail;
 }
 
 // Values of the file format itself (transforms, tags) hold no references.
@@ -158,12 +138,43 @@ void Assets::setRoot(fs::path root) {
 }
 
 std::optional<fs::path> Assets::resolve(std::string_view relative) {
-    if (relative.empty()) return std::nullopt;
+    // A NUL would cut the path short in the system calls.
+    if (relative.empty() || relative.find('\0') != std::string_view::npos) return std::nullopt;
     const fs::path rel{std::string(relative)};
     if (rel.has_root_name() || rel.has_root_directory()) return std::nullopt;
     const fs::path normal = rel.lexically_normal();
     if (normal.empty() || normal == "." || *normal.begin() == "..") return std::nullopt;
-    return root() / normal;
+    fs::path file = root() / normal;
+    // A symbolic link inside the folder must not lead out of it either.
+    std::error_code ec;
+    if (fs::is_symlink(fs::symlink_status(file, ec)) || hasLinkAbove(normal)) {
+        const fs::path real = fs::weakly_canonical(file, ec);
+        const fs::path realRoot = fs::weakly_canonical(root(), ec);
+        const fs::path inside = real.lexically_relative(realRoot);
+        if (ec || inside.empty() || *inside.begin() == "..") return std::nullopt;
+    }
+    return file;
+}
+
+std::string Assets::fileProblem(const Json& value) {
+    if (!value.is_string()) return {}; // the field's type reports it
+    const std::string& text = value.get_ref<const std::string&>();
+    const auto file = resolve(text);
+    if (!file) return "\"" + text + "\" is not a path inside the assets folder";
+    std::error_code ec;
+    if (!fs::is_regular_file(*file, ec)) return "no file \"" + text + "\" in the assets folder";
+    return {};
+}
+
+bool Assets::hasLinkAbove(const fs::path& relative) {
+    std::error_code ec;
+    fs::path at = root();
+    for (auto it = relative.begin(); it != relative.end(); ++it) {
+        if (std::next(it) == relative.end()) break; // the file itself is checked by the caller
+        at /= *it;
+        if (fs::is_symlink(fs::symlink_status(at, ec))) return true;
+    }
+    return false;
 }
 
 std::string Assets::label(const fs::path& file) {
@@ -179,24 +190,16 @@ std::string Assets::label(const fs::path& file) {
 namespace {
 
 std::shared_ptr<const Json> readJsonFile(const fs::path& file, const std::string& label, LoadReport& report) {
-    std::error_code ec;
-    if (!fs::is_regular_file(file, ec)) {
-        report.add(label + ": no such file");
+    std::string problem;
+    const auto text = DataFile::read(file, problem);
+    if (!text) {
+        report.add(label + ": " + problem);
         return nullptr;
     }
-    std::ifstream in(file, std::ios::binary);
-    const auto size = fs::file_size(file, ec);
-    if (!in || ec) {
-        report.add(label + ": cannot be read");
-        return nullptr;
-    }
-    std::string text(static_cast<size_t>(size), '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<size_t>(in.gcount()));
     try {
-        return std::make_shared<const Json>(Json::parse(text));
-    } catch (const Json::parse_error& e) {
-        report.add(label + ": " + describeParseError(text, e));
+        return std::make_shared<const Json>(DataFile::parseJson(*text));
+    } catch (const DataFile::Error& e) {
+        report.add(label + ": " + e.what());
         return nullptr;
     }
 }
@@ -221,7 +224,7 @@ std::shared_ptr<const Json> Assets::readJson(const fs::path& file, LoadReport& r
 }
 
 void LoadReport::add(std::string error) {
-    if (std::find(errors.begin(), errors.end(), error) != errors.end()) return;
+    if (!seen_.insert(error).second) return;
     if (logErrors) Log::error(error);
     errors.push_back(std::move(error));
 }
@@ -285,8 +288,11 @@ public:
         if (!objects) return;
         Scope* scope = newScope();
         const std::vector<Frame> frames{{scope, "", nullptr}};
-        for (size_t i = 0; i < objects->size(); ++i)
-            planNode((*objects)[i], "/objects/" + std::to_string(i), label, scope, kNone, frames);
+        Siblings roots;
+        for (size_t i = 0; i < objects->size(); ++i) {
+            const std::string pointer = "/objects/" + std::to_string(i);
+            noteSibling(roots, planNode((*objects)[i], pointer, label, scope, kNone, frames), label, pointer);
+        }
     }
 
     size_t planNode(const Json& node, const std::string& pointer, const std::string& label, Scope* fileScope,
@@ -295,11 +301,29 @@ public:
             error(label, pointer, "expected an object, got " + typeOf(node));
             return kNone;
         }
+        if (depth_ >= SceneFile::kMaxObjectDepth) {
+            error(label, pointer, "objects nested deeper than " + std::to_string(SceneFile::kMaxObjectDepth) +
+                                      " levels (counting through templates)");
+            return kNone;
+        }
         if (node.contains("template")) return planInstance(node, pointer, label, fileScope, parent, frames);
         return planObject(node, pointer, label, fileScope, parent, frames);
     }
 
 private:
+    // Names of one parent's children so far, with where each was first given.
+    using Siblings = std::unordered_map<std::string, std::string>;
+
+    // Two siblings of one name make the path to the second one reach the first.
+    void noteSibling(Siblings& siblings, size_t index, const std::string& label, const std::string& pointer) {
+        if (index == kNone || !report_.strict) return;
+        const std::string& name = data_.objects[index].name;
+        auto [it, added] = siblings.try_emplace(name, pointer);
+        if (!added)
+            error(label, pointer,
+                  "a sibling already has the name \"" + name + "\" (at " + it->second + "); paths cannot tell them apart");
+    }
+
     void error(const std::string& label, const std::string& pointer, const std::string& message) {
         report_.add(located(label, pointer, message));
     }
@@ -321,6 +345,14 @@ private:
         if (!readValue(value, name, label, pointer)) return false;
         if (name.find('/') != std::string::npos) {
             error(label, pointer, "a name cannot contain '/' (it separates the names of a path)");
+            return false;
+        }
+        if (name.find('\0') != std::string::npos) {
+            error(label, pointer, "a name cannot contain a NUL character");
+            return false;
+        }
+        if (name.size() > SceneFile::kMaxNameLength) {
+            error(label, pointer, "a name is at most " + std::to_string(SceneFile::kMaxNameLength) + " bytes long");
             return false;
         }
         out = std::move(name);
@@ -449,10 +481,17 @@ private:
         if (auto children = node.find("children"); children != node.end()) {
             if (!children->is_array())
                 error(label, pointer + "/children", "expected an array, got " + typeOf(*children));
-            else
-                for (size_t i = 0; i < children->size(); ++i)
-                    planNode((*children)[i], pointer + "/children/" + std::to_string(i), label, fileScope,
-                             index, childFrames);
+            else {
+                ++depth_;
+                Siblings siblings;
+                for (size_t i = 0; i < children->size(); ++i) {
+                    const std::string childPointer = pointer + "/children/" + std::to_string(i);
+                    noteSibling(siblings,
+                                planNode((*children)[i], childPointer, label, fileScope, index, childFrames),
+                                label, childPointer);
+                }
+                --depth_;
+            }
         }
         return index;
     }
@@ -560,6 +599,7 @@ private:
     SceneFile::Data& data_;
     LoadReport& report_;
     std::vector<std::string> expanding_; // templates being expanded, outermost first
+    int depth_ = 0;                      // of the object being planned, through templates
     std::unordered_set<const Json*> keptTemplates_;
 };
 
@@ -637,28 +677,10 @@ private:
     const Scope& scope_;
 };
 
-std::string firstKey(const std::string& pointer) {
-    if (pointer.size() < 2 || pointer[0] != '/') return {};
-    return pointer.substr(1, pointer.find('/', 1) - 1);
-}
-
 // Loads what it can: a bad field is reported and left at its default, the others still load.
 void loadTolerant(Component& component, const Json& fields, ReferenceContext& refs, const std::string& where,
                   LoadReport& report) {
-    Json rest;
-    const Json* current = &fields;
-    for (;;) {
-        try {
-            loadFields(component, *current, refs);
-            return;
-        } catch (const DataError& e) {
-            report.add(where + e.path + ": " + e.what());
-            const std::string key = firstKey(e.path);
-            if (current == &fields) rest = fields;
-            if (key.empty() || rest.erase(key) == 0) return;
-            current = &rest;
-        }
-    }
+    loadFieldsTolerant(component, fields, refs, [&](const DataError& e) { report.add(where + e.path + ": " + e.what()); });
 }
 
 void createPlanned(SceneFile::Build& b, size_t i) {

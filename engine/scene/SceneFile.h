@@ -44,6 +44,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace engine {
@@ -59,11 +60,19 @@ public:
     static void setRoot(std::filesystem::path root);
     /// `relative` resolved under the root; nullopt (and no file access) when it is absolute or would
     /// leave the root.
+    /// A path that leads out through a symbolic link is refused too. Every path named by data goes
+    /// through here.
     static std::optional<std::filesystem::path> resolve(std::string_view relative);
+    /// Why the string `value` names no file under the root ("no file ..." or "... leaves the assets
+    /// folder"), or empty when it does. Field rules of asset names use it.
+    static std::string fileProblem(const Json& value);
     /// How errors name a file: "assets/scenes/menu.json" for one under the root, else the path itself.
     static std::string label(const std::filesystem::path& file);
     /// Reads and parses a JSON file; null (and an error with line and column) when it cannot.
     static std::shared_ptr<const Json> readJson(const std::filesystem::path& file, LoadReport& report);
+
+private:
+    static bool hasLinkAbove(const std::filesystem::path& relative);
 };
 
 /// The outcome of reading or building a scene or template: every error names the file and the JSON
@@ -72,15 +81,27 @@ struct LoadReport {
     std::vector<std::string> errors;
     /// Errors are logged as they are added; the asset validator collects them quietly and prints them.
     bool logErrors = true;
+    /// The asset validator's extra rules for the game's own files: siblings have different names, so
+    /// every object has a path. (Dumps of live objects may repeat names and go by ids instead.)
+    bool strict = false;
     bool ok() const { return errors.empty(); }
     /// Adds an error once: the same line again (a bad template used many times) is dropped.
     void add(std::string error);
+
+private:
+    std::unordered_set<std::string> seen_; // so that adding stays cheap with many errors
 };
 
 /// Scene and template files: a tree of objects, each with name, tag, active flag, transform,
 /// components and their fields, children, and instances of template files with field overrides.
 class SceneFile {
 public:
+    /// Objects nested deeper than this (counting through template instances) are an error: the
+    /// game's own trees stay near a dozen levels.
+    static constexpr int kMaxObjectDepth = 48;
+    /// Longer names are an error; paths are built from names, so this also bounds their cost.
+    static constexpr size_t kMaxNameLength = 256;
+
     /// A document read and checked, flattened to the list of objects to build (templates expanded).
     /// Immutable once made, so it can be made on a worker thread and built on the main thread.
     struct Data;

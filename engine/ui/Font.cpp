@@ -1,4 +1,5 @@
 #include "engine/ui/Font.h"
+#include "engine/core/DataFile.h"
 
 #include "engine/core/Log.h"
 
@@ -11,14 +12,15 @@ namespace engine {
 Font::~Font() = default;
 
 std::shared_ptr<const Font> Font::load(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        Log::error("Font: cannot read " + file.string());
+    std::string problem;
+    const auto text = DataFile::read(file, problem);
+    if (!text) {
+        Log::error("Font: cannot read " + file.string() + " (" + problem + ")");
         return nullptr;
     }
     std::shared_ptr<Font> font(new Font());
     font->file_ = file;
-    font->bytes_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    font->bytes_.assign(text->begin(), text->end());
     font->info_ = std::make_unique<stbtt_fontinfo>();
     const unsigned char* data = font->bytes_.data();
     const int offset = font->bytes_.empty() ? -1 : stbtt_GetFontOffsetForIndex(data, 0);

@@ -27,18 +27,15 @@ std::shared_ptr<const Font> FontLibrary::loadOnce(const std::string& path) {
 std::shared_ptr<const Font> FontLibrary::font(const std::string& name, bool bold) {
     const std::string fallback = bold ? kDefaultBold : kDefaultRegular;
     if (!name.empty()) {
-        std::filesystem::path path(name);
-        if (path.is_relative()) {
-            auto resolved = Assets::resolve(name);
-            if (!resolved) {
-                Log::errorOnce("font-path:" + name,
-                               "Text: the font \"" + name +
-                                   "\" is not a path under the assets folder; using the default");
-                return loadOnce(fallback);
-            }
-            path = *resolved;
+        // Named by data, so only under the assets folder; the defaults are the engine's own.
+        auto resolved = name == kDefaultRegular || name == kDefaultBold ? std::optional<std::filesystem::path>(name)
+                                                                         : Assets::resolve(name);
+        if (!resolved) {
+            Log::errorOnce("font-path:" + name,
+                           "Text: the font \"" + name + "\" is not a path under the assets folder; using the default");
+            return loadOnce(fallback);
         }
-        if (auto found = loadOnce(path.string())) return found;
+        if (auto found = loadOnce(resolved->string())) return found;
     }
     if (auto found = loadOnce(fallback)) return found;
     // Without the bold face, the regular one still reads.

@@ -3,6 +3,7 @@
 #include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/scene/SceneFile.h"
 #include "engine/ui/SpriteInfo.h"
 #include "engine/ui/UiDrawList.h"
 
@@ -143,10 +144,20 @@ void Image::populateSliced(UiDrawList& out, const UiRect& rect, const GraphicDra
     }
 }
 
+namespace {
+// A picture of the assets folder, a render texture ("rt:…"), or none.
+std::string spriteProblem(const Json& value) {
+    if (!value.is_string()) return {};
+    const std::string& name = value.get_ref<const std::string&>();
+    if (name.empty() || name.rfind("rt:", 0) == 0) return {};
+    return Assets::fileProblem(value);
+}
+} // namespace
+
 void Image::visitFields(FieldVisitor& v) {
     Behaviour::visitFields(v);
     v("color", color);
-    v("sprite", sprite);
+    v("sprite", sprite, FieldRule::checked(&spriteProblem));
     v("type", type);
     v("fillMethod", fillMethod);
     v.property<float>(

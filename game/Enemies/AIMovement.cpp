@@ -209,7 +209,7 @@ Routine AIMovement::Dye() {
 
 void AIMovement::visitFields(FieldVisitor& v) {
     Behaviour::visitFields(v);
-    v("moveRadius", moveRadius);
+    v("moveRadius", moveRadius, rules::kLength);
     v("navMeshAgent", navMeshAgent);
     v("Home", Home);
     v("AnimEnemy", AnimEnemy);

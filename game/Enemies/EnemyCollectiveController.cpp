@@ -71,7 +71,7 @@ std::vector<GrimanceMovement*> EnemyCollectiveController::HumansOf(int EnvNum) c
         return out;
     }
     // An empty list: the environment's own "Humans" group, where the places keep them.
-    const std::string path = "Enviornments/Enviornment" + std::to_string(EnvNum + 1) + "/Place/Humans";
+    const std::string path = "Enviornments/Enviornment" + std::to_string(static_cast<long long>(EnvNum) + 1) + "/Place/Humans";
     if (GameObject* group = gameObject().world().find(path, true)) {
         for (Transform* child : group->transform().children())
             if (auto* human = child->gameObject().getComponent<GrimanceMovement>()) out.push_back(human);

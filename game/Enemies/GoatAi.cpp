@@ -12,7 +12,7 @@ void GoatAi::start() {
 
 void GoatAi::visitFields(FieldVisitor& v) {
     Behaviour::visitFields(v);
-    v("detectionRadius", detectionRadius);
+    v("detectionRadius", detectionRadius, rules::kLength);
     v("navMeshAgent", navMeshAgent);
     v("PC", PC);
     v("goat_animator", goat_animator);

@@ -128,13 +128,13 @@ void GrimanceMovement::TheEnd() { Isend = true; }
 
 void GrimanceMovement::visitFields(FieldVisitor& v) {
     Behaviour::visitFields(v);
-    v("moveRadius", moveRadius);
+    v("moveRadius", moveRadius, rules::kLength);
     v("navMeshAgent", navMeshAgent);
     v("Target", Target);
-    v("detectionRadius", detectionRadius);
-    v("chaseSpeed", chaseSpeed);
+    v("detectionRadius", detectionRadius, rules::kLength);
+    v("chaseSpeed", chaseSpeed, engine::FieldRule::range(0.01, 20));
     v("alert", alert_);
-    v("calmLeft", calmLeft);
+    v("calmLeft", calmLeft, rules::kSeconds);
     v("CanRun", CanRun);
     v("Isend", Isend);
     v("once", once);

@@ -23,7 +23,7 @@ void HumansAi::update() {
 void HumansAi::visitFields(FieldVisitor& v) {
     Behaviour::visitFields(v);
     v("m_animator", m_animator);
-    v("detectionRadius", detectionRadius);
+    v("detectionRadius", detectionRadius, rules::kLength);
     v("player", player);
     v("navMeshAgent", navMeshAgent);
     v("_aimov", _aimov);

@@ -103,7 +103,7 @@ void ToysSmeller::fixedUpdate() {
 
 void ToysSmeller::visitFields(FieldVisitor& v) {
     Behaviour::visitFields(v);
-    v("smellRadius", smellRadius);
+    v("smellRadius", smellRadius, rules::kLength);
     v("m_Movement", m_Movement);
     v("_inside", _inside);
     v("_nextSample", _nextSample);

@@ -60,7 +60,7 @@ void Loading::visitFields(FieldVisitor& v) {
     v("loadingPanel", loadingPanel);
     v("sliderBar", sliderBar);
     v("loadingText", loadingText);
-    v("waitTime", waitTime);
+    v("waitTime", waitTime, rules::kSeconds);
     v("_isLoading", _isLoading);
     v("_targetScene", _targetScene);
     v("_shownProgress", _shownProgress);

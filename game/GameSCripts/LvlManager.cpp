@@ -10,6 +10,9 @@
 #include "game/GameSCripts/GameManager.h"
 #include "game/GameSCripts/LateBound.h"
 #include "game/GameSCripts/Mainmenu/PlayerSelManager.h"
+#include "game/Shared/GameFieldRules.h"
+
+#include <limits>
 
 using namespace engine;
 
@@ -162,20 +165,35 @@ void LvlManager::SpawnPickups() {
 
 // ---- counting ----------------------------------------------------------------------------------------
 
+namespace {
+// Counts move by what callers pass; a count held at the int limits beats wrapping round (undefined).
+int addSaturated(int count, int by, const char* what) {
+    const long long sum = static_cast<long long>(count) + by;
+    if (sum > std::numeric_limits<int>::max() || sum < std::numeric_limits<int>::min()) {
+        Log::warningOnce(std::string("LvlManager.saturated.") + what,
+                         std::string("LvlManager: the ") + what + " count cannot go past " +
+                             std::to_string(sum > 0 ? std::numeric_limits<int>::max() : std::numeric_limits<int>::min()) +
+                             "; it stays there");
+        return sum > 0 ? std::numeric_limits<int>::max() : std::numeric_limits<int>::min();
+    }
+    return static_cast<int>(sum);
+}
+} // namespace
+
 void LvlManager::ToyCollector(int x) {
-    toycount += x;
+    toycount = addSaturated(toycount, x, "toy");
     if (UIManager* hud = Hud()) hud->UpdateCounter(toycount);
     WinChk();
 }
 
 void LvlManager::DesCoollector(int y) {
-    DesCount += y;
+    DesCount = addSaturated(DesCount, y, "destroyed prop");
     if (UIManager* hud = Hud()) hud->UpdateDesCounter(DesCount);
     WinChk();
 }
 
 void LvlManager::EnemyKiller(int z) {
-    GoatEnemyCount += z;
+    GoatEnemyCount = addSaturated(GoatEnemyCount, z, "caught goat");
     if (UIManager* hud = Hud()) hud->UpdateGoatCounter(GoatEnemyCount);
     WinChk();
 }
@@ -188,8 +206,8 @@ void LvlManager::WinChk() {
     }
     // At or past the target: a count that overshoots (a toy delivered twice) must not make the level unwinnable.
     if (AppController::SelectedEnvironment != 0) {
-        if (GoatEnemyCount + 1 >= static_cast<int>(SpawnPos.size())) gm->HumanLevelComp();
-    } else if (toycount >= static_cast<int>(PickupPos.size()) && DesCount >= BreakableItems) {
+        if (static_cast<long long>(GoatEnemyCount) + 1 >= static_cast<long long>(SpawnPos.size())) gm->HumanLevelComp();
+    } else if (static_cast<long long>(toycount) >= static_cast<long long>(PickupPos.size()) && DesCount >= BreakableItems) {
         gm->LvlComplete();
     }
 }
@@ -204,13 +222,13 @@ void LvlManager::visitFields(FieldVisitor& v) {
     v("collectableType", collectableType);
     v("SelectEnviornment", SelectEnviornment);
     v("SelectSkybox", SelectSkybox);
-    v("LevelPrize", LevelPrize);
+    v("LevelPrize", LevelPrize, game_rules::kPrize);
     v("TotalCans", TotalCans);
-    v("toycount", toycount);
-    v("DesCount", DesCount);
-    v("GoatEnemyCount", GoatEnemyCount);
-    v("BreakableItems", BreakableItems);
-    v("totaltime", totaltime);
+    v("toycount", toycount, rules::kCount);
+    v("DesCount", DesCount, rules::kCount);
+    v("GoatEnemyCount", GoatEnemyCount, rules::kCount);
+    v("BreakableItems", BreakableItems, rules::kCount);
+    v("totaltime", totaltime, game_rules::kTimeLimit);
     v("relaxed", relaxed);
     v("HomeTrigger", HomeTrigger);
     v("CollectTextObj", CollectTextObj);

@@ -1,5 +1,6 @@
 #include "game/GameSCripts/RegisterLevelUi.h"
 
+#include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSynth.h"
 #include "engine/scene/AssetValidator.h"
 #include "engine/scene/ComponentRegistry.h"
@@ -16,7 +17,7 @@
 namespace {
 
 // --validate-assets: sound tables load record by record (every clip made), clip descriptions
-// synthesise; the mixer layout only has to parse (loading it would replace the live mixer's).
+// synthesise; the mixer layout is checked on a scratch mixer (loading it would replace the live one's).
 void checkAudioFile(const std::filesystem::path& file, engine::LoadReport& report) {
     auto document = engine::Assets::readJson(file, report);
     if (!document) return;
@@ -27,7 +28,10 @@ void checkAudioFile(const std::filesystem::path& file, engine::LoadReport& repor
         if (!AudioManager::ReadSoundTable(*document, table, error)) report.add(label + ": " + error);
         return;
     }
-    if (document->is_object() && (document->contains("groups") || document->contains("exposed"))) return;
+    if (document->is_object() && (document->contains("groups") || document->contains("exposed"))) {
+        if (std::string error = engine::AudioMixer::check(*document); !error.empty()) report.add(label + ": " + error);
+        return;
+    }
     engine::AudioSynth::Error error;
     if (!engine::AudioSynth::synthesize(*document, error)) report.add(label + ": " + error.text());
 }

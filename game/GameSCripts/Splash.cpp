@@ -21,6 +21,6 @@ Routine Splash::WaitThenLoad() {
 
 void Splash::visitFields(FieldVisitor& v) {
     Behaviour::visitFields(v);
-    v("waitTime", waitTime);
+    v("waitTime", waitTime, rules::kSeconds);
     v("_loading", _loading);
 }

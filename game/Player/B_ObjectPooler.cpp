@@ -5,13 +5,14 @@
 #include "engine/core/World.h"
 #include "engine/scene/SceneFile.h"
 #include "game/Player/IPooledObject.h"
+#include "game/Shared/GameFieldRules.h"
 
 using namespace engine;
 
 void B_ObjectPooler::Pool::visitFields(FieldVisitor& v) {
     v("tag", tag);
     v("template", _template);
-    v("size", size);
+    v("size", size, game_rules::kPoolSize);
 }
 
 void B_ObjectPooler::Queue::visitFields(FieldVisitor& v) {

@@ -18,5 +18,5 @@ Routine destroyMe::SwitchOff() {
 
 void destroyMe::visitFields(FieldVisitor& v) {
     Behaviour::visitFields(v);
-    v("deathtimer", deathtimer);
+    v("deathtimer", deathtimer, rules::kSeconds);
 }

@@ -4,6 +4,7 @@
 #include "engine/animation/AnimatorController.h"
 #include "engine/animation/RegisterAnimation.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/DataFile.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/scene/ComponentRegistry.h"
@@ -40,17 +41,19 @@ protected:
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         dir_ = fs::temp_directory_path() / ("th-anim-" + std::to_string(::getpid()) + "-" + info->name());
         fs::create_directories(dir_);
+        shippedRoot_ = Assets::root();
+        Assets::setRoot(dir_); // controller paths are relative to the assets folder
     }
     void TearDown() override {
+        Assets::setRoot(shippedRoot_);
         AnimatorController::clearCache();
         std::error_code ec;
         fs::remove_all(dir_, ec);
     }
 
     std::string write(const std::string& name, const std::string& text) {
-        const fs::path p = dir_ / name;
-        std::ofstream(p) << text;
-        return p.string();
+        std::ofstream(dir_ / name) << text;
+        return name;
     }
 
     Animator* animator(const std::string& controllerText, GameObject* on = nullptr) {
@@ -76,6 +79,7 @@ protected:
 
     World world;
     fs::path dir_;
+    fs::path shippedRoot_;
     int files_ = 0;
 };
 
@@ -325,7 +329,7 @@ TEST_F(AnimTest, ABrokenControllerFileLogsItsErrorsOnceAndStillAnimates) {
     auto* c = world.createObject("C")->addComponent<Animator>();
     c->setController(write("bad.json", "{ \"states\": [ "));
     auto* d = world.createObject("D")->addComponent<Animator>();
-    d->setController((dir_ / "missing.json").string());
+    d->setController("missing.json");
     run(0.1f);
     EXPECT_TRUE(c->currentStateInfo().isName("Idle"));
     EXPECT_TRUE(d->currentStateInfo().isName("Idle"));
@@ -412,7 +416,37 @@ TEST_F(AnimTest, ABlendCutShortByAnyStateCarriesOnFromThePoseReached) {
     EXPECT_NEAR(arm->transform().localPosition().y, 0.0f, 1e-5f);
 }
 
+TEST_F(AnimTest, ControllerPathsStayInsideTheAssetsFolderAndFilesAreBounded) {
+    const fs::path outside = dir_.parent_path() / (dir_.filename().string() + "-outside.json");
+    std::ofstream(outside) << kJumpController;
+    fs::create_directory_symlink(dir_.parent_path(), dir_ / "up");
+    fs::create_directory(dir_ / "folder.json");
+    const std::string big = "{\"states\": [{\"name\": \"Idle\"}], \"pad\": \"" +
+                            std::string(DataFile::kMaxBytes, ' ') + "\"}";
+    write("big.json", big);
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"/dev/zero", "not a path under the assets folder"},
+        {outside.string(), "not a path under the assets folder"},
+        {"../" + outside.filename().string(), "not a path under the assets folder"},
+        {"up/" + outside.filename().string(), "not a path under the assets folder"},
+        {"folder.json", "cannot read the file (not a regular file)"},
+        {"big.json", "cannot read the file (larger than"},
+    };
+    for (const auto& [path, error] : cases) {
+        SCOPED_TRACE(path);
+        Log::clearHistory();
+        auto* a = world.createObject("A")->addComponent<Animator>();
+        a->setController(path);
+        a->setTrigger("Jump");
+        run(0.1f);
+        EXPECT_TRUE(a->currentStateInfo().isName("Idle")) << "the single-state fallback, never the outside file";
+        EXPECT_EQ(logged(error), 1);
+    }
+    fs::remove(outside);
+}
+
 TEST_F(AnimTest, ShippedControllersLoadCleanlyAndDeclareWhatTheGameSets) {
+    Assets::setRoot(shippedRoot_);
     struct Expect {
         const char* file;
         std::vector<const char*> parameters;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -244,6 +245,78 @@ TEST_F(SceneFileErrors, EachBadDocumentIsReportedWithFileAndJsonPath) {
         while (!world.roots().empty())
             world.destroyImmediate(world.roots().back());
     }
+}
+
+std::string repeated(const std::string& piece, size_t times) {
+    std::string out;
+    out.reserve(piece.size() * times);
+    for (size_t i = 0; i < times; ++i) out += piece;
+    return out;
+}
+
+// `depth` objects, each the only child of the one before.
+std::string childChain(size_t depth) {
+    return repeated(R"({"name": "N", "children": [)", depth - 1) + R"({"name": "Leaf"})" + repeated("]}", depth - 1);
+}
+
+TEST_F(SceneFileErrors, HostileDocumentsFailWithOneErrorAndBoundedCost) {
+    // 60 templates, each instantiating the next: no file is deep, the tree they make is.
+    std::map<std::string, std::string> templateChain;
+    for (int i = 0; i < 60; ++i)
+        templateChain["templates/t" + std::to_string(i) + ".json"] =
+            R"({"objects": [{"name": "T", "children": [{"template": "templates/t)" + std::to_string(i + 1) +
+            R"(.json"}]}]})";
+    templateChain["templates/t60.json"] = R"({"objects": [{"name": "End"}]})";
+    const std::vector<BadCase> cases = {
+        {"a chain of 20,000 children", R"({"objects": [)" + childChain(20000) + "]}", {},
+         "assets/scenes/bad.json: /objects/0/children/0/children/0"},
+        {"a template holding a chain of 20,000 children", R"({"objects": [{"template": "templates/deep.json"}]})",
+         {{"templates/deep.json", R"({"objects": [)" + childChain(20000) + "]}"}},
+         "assets/templates/deep.json: /objects/0/children/0"},
+        {"an array nested a million deep in a field",
+         R"({"objects": [{"name": "A", "components": [{"type": "TestProbe", "fields": {"items": )" +
+             repeated("[", 1000000) + repeated("]", 1000000) + "}}]}]}",
+         {}, "assets/scenes/bad.json: /objects/0/components/0/fields/items/0/0/0"},
+        {"templates instantiating each other 60 deep", R"({"objects": [{"template": "templates/t0.json"}]})",
+         templateChain, "objects nested deeper than 48 levels (counting through templates)"},
+        {"objects nested deeper than allowed within one file", R"({"objects": [)" + childChain(50) + "]}", {},
+         "objects nested deeper than 48 levels"},
+        {"duplicate keys", R"({"objects": [{"name": "A", "components": [{"type": "TestProbe", "fields":
+             {"speed": 1, "speed": 2}}]}]})",
+         {}, R"(assets/scenes/bad.json: /objects/0/components/0/fields: duplicate key "speed")"},
+        {"a NUL inside a name", R"({"objects": [{"name": "A\u0000B"}]})", {},
+         "/objects/0/name: a name cannot contain a NUL character"},
+        {"a very long name", R"({"objects": [{"name": ")" + std::string(300, 'n') + R"("}]})", {},
+         "/objects/0/name: a name is at most 256 bytes long"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& [file, text] : c.others) write(file, text);
+        LoadReport report;
+        report.logErrors = false;
+        load("scenes/bad.json", c.scene, report);
+        ASSERT_EQ(report.errors.size(), 1u) << joined(report.errors).substr(0, 2000);
+        EXPECT_NE(report.errors[0].find(c.expected), std::string::npos) << report.errors[0].substr(0, 2000);
+        Instantiate::clearTemplateCache();
+        while (!world.roots().empty()) world.destroyImmediate(world.roots().back());
+    }
+}
+
+TEST_F(SceneFileErrors, ManyBadFieldsCostLinearTime) {
+    // Every key of the fields object is unknown: each is reported once, in one pass over them.
+    constexpr int kFields = 40000;
+    std::string fields;
+    for (int i = 0; i < kFields; ++i) fields += (i ? ", \"f" : "\"f") + std::to_string(i) + "\": 1";
+    LoadReport report;
+    report.logErrors = false;
+    const auto start = std::chrono::steady_clock::now();
+    load("scenes/wide.json", R"({"objects": [{"name": "A", "components": [{"type": "TestProbe", "fields": {)" +
+                                 fields + "}}]}]}",
+         report);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(report.errors.size(), static_cast<size_t>(kFields));
+    EXPECT_LT(seconds, 10.0) << "retrying the load once per bad field, or searching every error before adding one, "
+                                "is quadratic";
 }
 
 TEST_F(SceneFileErrors, OneRunReportsEveryErrorAndBuildsWhatItCould) {

@@ -108,6 +108,7 @@ TEST(CommandLine, RejectsBadInputWithOneClearLine) {
         {{"--frame-time", "0"}, "--frame-time: expected seconds (more than 0)"},
         {{"--frame-time", "0.5"}, "--frame-time: at most"},
         {{"--seconds", "-2"}, "--seconds: expected seconds"},
+        {{"--seconds", "1e308"}, "--seconds: at most 10000000 seconds"},
         {{"--map", "x"}, "--map: expected a whole number"},
         {{"--fake-now", "2023/02/29 10:00:00"}, "--fake-now: expected a date and time"},
         {{"--headless=yes"}, "--headless takes no value"},
@@ -284,6 +285,7 @@ TEST_F(ScenarioTest, CommandsThatCannotRunExitWithTwo) {
         {"set Probe.offset \"[1, 2]\"", "cannot set Probe.offset to \"[1, 2]\": expected an array of 3 numbers"},
         {"expect active Panel maybe", "expected true or false, got \"maybe\""},
         {"advance soon", "expected seconds (a number), got \"soon\""},
+        {"advance 1e300", "probe.scn:1: cannot advance by more than 86400 seconds at once"},
         {"frobnicate 3", "probe.scn:1: unknown command \"frobnicate\""},
         {"expect colour Bar red", "unknown command \"expect colour\""},
         {"expect text Label", "expect text: wrong number of arguments; usage: expect text TARGET \"TEXT\""},
@@ -494,6 +496,39 @@ TEST(Executable, HeadlessRunWritesTheLogAndBadUsageExitsTwo) {
     const BinaryRun bad = runBinary("--headless --frames", dir);
     EXPECT_EQ(bad.status, 2);
     EXPECT_EQ(bad.err, "tinyhavoc: --frames needs a value: --frames N\n");
+    fs::remove_all(dir);
+}
+
+TEST(Executable, AssetsFolderThatCannotBeStatedIsBadUsage) {
+    const fs::path dir = fs::temp_directory_path() / ("th-app-assets-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    fs::create_symlink("loop", dir / "loop"); // a symlink to itself: stat fails with ELOOP
+    const std::string data = " --data-dir '" + (dir / "data").string() + "'";
+    for (const std::string& assets : {std::string(300, 'x'), (dir / "loop").string(), (dir / "missing").string()}) {
+        const BinaryRun run = runBinary("--headless --frames 1 --assets '" + assets + "'" + data, dir);
+        EXPECT_EQ(run.status, 2) << assets << ": " << run.err;
+        EXPECT_EQ(run.err.rfind("tinyhavoc: --assets: no folder", 0), 0u) << run.err;
+    }
+    fs::remove_all(dir);
+}
+
+TEST(Executable, ScenarioFileMustBeASmallRegularFile) {
+    const fs::path dir = fs::temp_directory_path() / ("th-app-scenario-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::ofstream(dir / "huge.scn") << std::string(app::ScenarioRunner::kMaxFileBytes + 1, '#');
+    const std::string data = " --data-dir '" + (dir / "data").string() + "'";
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"/dev/zero", "cannot read the scenario file (not a regular file)"},
+        {dir.string(), "cannot read the scenario file (not a regular file)"},
+        {(dir / "huge.scn").string(), "cannot read the scenario file (larger than"},
+    };
+    for (const auto& [file, error] : cases) {
+        const BinaryRun run = runBinary("--headless --scenario '" + file + "'" + data, dir);
+        EXPECT_EQ(run.status, 2) << file << ": " << run.err;
+        EXPECT_NE(run.err.find(error), std::string::npos) << run.err;
+    }
     fs::remove_all(dir);
 }
 

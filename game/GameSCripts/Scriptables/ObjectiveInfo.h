@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Fields.h"
+#include "game/Shared/GameFieldRules.h"
 
 #include <string>
 
@@ -21,15 +22,15 @@ struct ObjectiveInfo {
     float CalmSeconds = 0.0f;      ///< s from the start of play while patrols keep away from the player
 
     void visitFields(engine::FieldVisitor& v) {
-        v("LevelNumber", LevelNumber);
+        v("LevelNumber", LevelNumber, game_rules::kLevelNumber);
         v("ObjectiveText", ObjectiveText);
         v("HeadObjectiveText", HeadObjectiveText);
-        v("Map", Map);
-        v("totaltime", totaltime);
-        v("LevelPrize", LevelPrize);
-        v("BreakableItems", BreakableItems);
-        v("HumanSightScale", HumanSightScale);
-        v("HumanChaseSpeed", HumanChaseSpeed);
-        v("CalmSeconds", CalmSeconds);
+        v("Map", Map, game_rules::kMap);
+        v("totaltime", totaltime, game_rules::kTimeLimit);
+        v("LevelPrize", LevelPrize, game_rules::kPrize);
+        v("BreakableItems", BreakableItems, engine::rules::kCount);
+        v("HumanSightScale", HumanSightScale, engine::FieldRule::range(0, 2));
+        v("HumanChaseSpeed", HumanChaseSpeed, engine::FieldRule::range(0, 12));
+        v("CalmSeconds", CalmSeconds, engine::FieldRule::range(0, 3600));
     }
 };

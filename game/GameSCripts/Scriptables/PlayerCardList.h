@@ -2,6 +2,7 @@
 
 #include "engine/core/Fields.h"
 #include "game/GameSCripts/Scriptables/PlayerType.h"
+#include "game/Shared/GameFieldRules.h"
 
 #include <string>
 #include <vector>
@@ -20,7 +21,7 @@ struct PlayerCardList {
 
         void visitFields(engine::FieldVisitor& v) {
             v("Name", Name);
-            v("Price", Price);
+            v("Price", Price, game_rules::kCoins);
             v("isUnlocked", isUnlocked);
             v("Template", Template);
             v("PlayerIcon", PlayerIcon);
