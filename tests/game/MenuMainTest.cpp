@@ -10,6 +10,7 @@
 #include "game/GameSCripts/Mainmenu/MainManager.h"
 #include "game/GameSCripts/Mainmenu/MenuSupport.h"
 #include "game/GameSCripts/Mainmenu/StoreLinks.h"
+#include "game/GameSCripts/Scriptables/CatalogueLoader.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -291,12 +292,18 @@ TEST_F(MenuStoreLinksTest, AHostThatIsNotPlainIsRefusedWithAClearMessage) {
     engine::Assets::setRoot(root);
     engine::Log::clearHistory();
     const auto s = StoreLinks::Load();
+    // The asset validator tells the same, as an error of the file.
+    engine::LoadReport report;
+    report.logErrors = false;
+    CatalogueLoader::check(root / "data" / "StoreLinks.json", report);
     engine::Assets::setRoot(previous);
     fs::remove_all(root);
     EXPECT_EQ(s.storeHost, "");
     EXPECT_EQ(StoreLinks::RateUsUrl(s), "");
     EXPECT_EQ(countLog("/storeHost: \"https://store.example@other.example\" is not https:// and a plain host name"),
               1);
+    ASSERT_EQ(report.errors.size(), 1u);
+    EXPECT_NE(report.errors.front().find("data/StoreLinks.json: /storeHost"), std::string::npos) << report.errors.front();
 }
 
 TEST_F(MenuStoreLinksTest, BrokenSettingsKeepTheLinksClosed) {

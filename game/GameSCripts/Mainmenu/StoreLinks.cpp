@@ -4,6 +4,7 @@
 #include "engine/scene/SceneFile.h"
 
 #include <cctype>
+#include <algorithm>
 #include <cstddef>
 #include <cstdlib>
 #include <filesystem>
@@ -73,32 +74,28 @@ bool plainHost(std::string_view host) {
 
 } // namespace
 
-StoreLinks::Settings StoreLinks::Load(std::string_view relativePath) {
+StoreLinks::Settings StoreLinks::Parse(const engine::Json& document, const std::string& label,
+                                       std::vector<std::string>& problems) {
     Settings s;
-    auto file = engine::Assets::resolve(relativePath);
-    if (!file) {
-        engine::Log::error("StoreLinks: bad settings path '" + std::string(relativePath) + "'");
+    if (!document.is_object()) {
+        problems.push_back(label + ": expected an object of store settings");
         return s;
     }
-    engine::LoadReport report;
-    auto document = engine::Assets::readJson(*file, report);
-    if (!document || !document->is_object()) {
-        engine::Log::error("StoreLinks: " + engine::Assets::label(*file) +
-                           " cannot be read; store links stay closed");
-        return s;
-    }
+    static const char* const kKeys[] = {"storeHost", "appId", "developerId", "otherAppId", "language", "country"};
+    for (auto it = document.begin(); it != document.end(); ++it)
+        if (std::none_of(std::begin(kKeys), std::end(kKeys), [&](const char* k) { return it.key() == k; }))
+            problems.push_back(label + ": /" + it.key() + ": unknown setting");
     auto text = [&](const char* key, std::string& out) {
-        auto it = document->find(key);
-        if (it == document->end()) return;
+        auto it = document.find(key);
+        if (it == document.end()) return;
         if (it->is_string())
             out = it->get<std::string>();
         else
-            engine::Log::error("StoreLinks: " + engine::Assets::label(*file) + ": /" + key +
-                               ": expected a string");
+            problems.push_back(label + ": /" + key + ": expected a string");
     };
     text("storeHost", s.storeHost);
     if (!s.storeHost.empty() && !plainHost(s.storeHost)) {
-        engine::Log::error("StoreLinks: " + engine::Assets::label(*file) + ": /storeHost: \"" + s.storeHost +
+        problems.push_back(label + ": /storeHost: \"" + s.storeHost +
                            "\" is not https:// and a plain host name (letters, digits, dots, hyphens); store "
                            "links stay closed");
         s.storeHost.clear();
@@ -109,6 +106,33 @@ StoreLinks::Settings StoreLinks::Load(std::string_view relativePath) {
     text("language", s.language);
     text("country", s.country);
     return s;
+}
+
+StoreLinks::Settings StoreLinks::Load(std::string_view relativePath) {
+    auto file = engine::Assets::resolve(relativePath);
+    if (!file) {
+        engine::Log::error("StoreLinks: bad settings path '" + std::string(relativePath) + "'");
+        return {};
+    }
+    engine::LoadReport report;
+    auto document = engine::Assets::readJson(*file, report);
+    if (!document) {
+        engine::Log::error("StoreLinks: " + engine::Assets::label(*file) +
+                           " cannot be read; store links stay closed");
+        return {};
+    }
+    std::vector<std::string> problems;
+    Settings s = Parse(*document, engine::Assets::label(*file), problems);
+    for (const auto& p : problems) engine::Log::error("StoreLinks: " + p);
+    return s;
+}
+
+void StoreLinks::Check(const std::filesystem::path& file, engine::LoadReport& report) {
+    auto document = engine::Assets::readJson(file, report);
+    if (!document) return; // reported by the reader
+    std::vector<std::string> problems;
+    Parse(*document, engine::Assets::label(file), problems);
+    for (const auto& p : problems) report.add(p);
 }
 
 std::string StoreLinks::PercentEncode(std::string_view value) {

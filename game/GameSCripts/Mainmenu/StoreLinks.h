@@ -1,5 +1,8 @@
 #pragma once
 
+#include "engine/scene/SceneFile.h"
+
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -31,6 +34,11 @@ class StoreLinks {
     /// error and gives empty settings (every link then refuses to open); so does a storeHost that is
     /// not "https://" and a plain host name.
     static Settings Load(std::string_view relativePath = "data/StoreLinks.json");
+    /// The settings of `document` (from the file labelled `label`); each problem (a wrong kind, an
+    /// unknown key, a host that is not https:// and plain) goes to `problems`, and a bad host is dropped.
+    static Settings Parse(const engine::Json& document, const std::string& label, std::vector<std::string>& problems);
+    /// For the asset validator: the problems Load would log, as errors of `report`.
+    static void Check(const std::filesystem::path& file, engine::LoadReport& report);
 
     /// Query values with every byte outside A-Z a-z 0-9 - . _ ~ written as %XX.
     static std::string PercentEncode(std::string_view value);

@@ -1,6 +1,7 @@
 #include "game/GameSCripts/Scriptables/CatalogueLoader.h"
 
 #include "game/Ads/CrossPromo/BC_CustomAdData.h"
+#include "game/GameSCripts/Mainmenu/StoreLinks.h"
 #include "game/GameSCripts/Scriptables/EnemyCardList.h"
 #include "game/GameSCripts/Scriptables/LevelCardList.h"
 #include "game/GameSCripts/Scriptables/LevelObjectives.h"
@@ -123,6 +124,11 @@ void CatalogueLoader::checkAssetPath(const std::string& path, const std::string&
 }
 
 void CatalogueLoader::check(const std::filesystem::path& file, LoadReport& report) {
+    // The store links are settings, not a catalogue, and are checked by their own rules.
+    if (file.filename() == "StoreLinks.json") {
+        StoreLinks::Check(file, report);
+        return;
+    }
     auto json = engine::Assets::readJson(file, report);
     if (!json || !json->is_object()) return;
     const std::string label = engine::Assets::label(file);
