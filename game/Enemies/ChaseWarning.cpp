@@ -8,8 +8,8 @@
 using namespace engine;
 
 std::string ChaseWarning::MessageFor(int chasers) {
-    if (chasers <= 1) return "DANGER! A HUMAN IS CHASING YOU";
-    return "DANGER! " + std::to_string(chasers) + " HUMANS ARE CHASING YOU";
+    if (chasers <= 1) return "A HUMAN IS CHASING YOU!";
+    return std::to_string(chasers) + " HUMANS ARE CHASING YOU!";
 }
 
 void ChaseWarning::lateUpdate() {

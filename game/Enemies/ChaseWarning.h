@@ -11,7 +11,7 @@ class ChaseWarning : public engine::Behaviour {
   public:
     engine::Handle<engine::Text> _message;
 
-    /// "DANGER! A HUMAN IS CHASING YOU", "DANGER! 3 HUMANS ARE CHASING YOU"; the first for 0 too.
+    /// "A HUMAN IS CHASING YOU!", "3 HUMANS ARE CHASING YOU!"; the first for 0 too.
     static std::string MessageFor(int chasers);
 
     void lateUpdate() override;
