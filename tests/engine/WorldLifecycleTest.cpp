@@ -315,8 +315,10 @@ TEST_F(WorldTest, TagSearchesFollowEveryChangeThatCouldMoveTheirAnswer) {
         {"one destroyed at once", [&] { world.destroyImmediate(t1); }},
         {"a new object under a parent on its way out",
          [&] {
-             world.destroy(q);
-             world.createObject("T6", &q->transform())->setTag("Toy");
+             // (Q went with P2 at the end of the frame above: a parent of its own for this one.)
+             GameObject* r = world.createObject("R", &canvas->transform());
+             world.destroy(r);
+             world.createObject("T6", &r->transform())->setTag("Toy");
          }},
     };
     EXPECT_EQ(names(), "T1 T2 T3 ");
