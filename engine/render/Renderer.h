@@ -13,6 +13,7 @@ namespace engine {
 
 class World;
 class Camera;
+class ColorGrade;
 class Light;
 class MeshRenderer;
 class ParticleSystem;
@@ -76,6 +77,8 @@ public:
     Camera* mainCamera() const;
     /// The RenderSettings that went live last, or nullptr (defaults then apply).
     RenderSettings* settings() const { return settings_.empty() ? nullptr : settings_.back(); }
+    /// The ColorGrade that went live last, or nullptr (a neutral grade then applies).
+    ColorGrade* grade() const { return grades_.empty() ? nullptr : grades_.back(); }
 
     const std::vector<MeshRenderer*>& meshRenderers() const { return meshRenderers_; }
     const std::vector<Light*>& lights() const { return lights_; }
@@ -98,6 +101,8 @@ public:
     void remove(Camera& c);
     void add(RenderSettings& s);
     void remove(RenderSettings& s);
+    void add(ColorGrade& g);
+    void remove(ColorGrade& g);
     void add(ParticleSystem& p);
     void remove(ParticleSystem& p);
 
@@ -127,6 +132,7 @@ private:
     std::vector<Light*> lights_;
     std::vector<Camera*> cameras_;
     std::vector<RenderSettings*> settings_;
+    std::vector<ColorGrade*> grades_;
     std::vector<ParticleSystem*> particleSystems_;
     RenderStats stats_;
 };

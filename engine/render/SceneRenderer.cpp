@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
+#include "engine/render/ColorGrade.h"
 #include "engine/render/DebugLine.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
@@ -33,6 +34,10 @@ glm::vec3 squared(const glm::vec3& c) { return c * c; }
 // Physics hands RGB; a later RGBA form draws the same.
 glm::vec4 rgba(const glm::vec3& c) { return glm::vec4(c, 1.0f); }
 [[maybe_unused]] glm::vec4 rgba(const glm::vec4& c) { return c; }
+
+// The tone curve lifts mid-tones; this brings a neutral grade's mid grey back to what it was
+// without one, so exposure 1 means "as lit".
+constexpr float kBaseExposure = 0.7f;
 
 bool onLayer(int mask, int layer) { return layer < 0 || layer > 31 || ((static_cast<unsigned>(mask) >> layer) & 1u); }
 
@@ -210,7 +215,7 @@ void SceneRenderer::collect(RenderStats& stats) {
     stats.renderers = static_cast<int>(items_.size());
 }
 
-void SceneRenderer::prepareEnvironment() {
+void SceneRenderer::prepareEnvironment(const Camera* focus) {
     const RenderSettings& s = owner_.settings() ? *owner_.settings() : *defaults_;
     Environment e;
     e.sky = &Skies::get(s.skyboxIndex());
@@ -226,15 +231,38 @@ void SceneRenderer::prepareEnvironment() {
                          : s.fogMode == RenderSettings::FogMode::Exponential ? 2 : 3;
     e.fog = {static_cast<float>(e.fogMode), std::max(s.fogDensity, 0.0f), s.fogStart, s.fogEnd};
     e.fogColor = s.fogColorFromSky ? e.sky->horizon : glm::vec3(s.fogColor);
+    std::vector<std::pair<float, const Light*>> points;
+    const glm::vec3 eye = focus ? focus->transform().position() : glm::vec3(0.0f);
     for (Light* l : owner_.lights()) {
-        if (e.lightCount == 4) break;
         if (l->intensity <= 0.0f) continue;
+        if (l->type == Light::Type::Point) {
+            if (l->range > 0.0f) points.emplace_back(glm::length(l->transform().position() - eye) - l->range, l);
+            continue;
+        }
+        if (e.lightCount == 4) continue;
         if (!e.sun) e.sun = l;
         e.lightDirs[e.lightCount] = -l->direction();
         e.lightColors[e.lightCount] = squared(l->color) * l->intensity;
         ++e.lightCount;
     }
+    // Lamps whose reach comes nearest the camera light the frame; the rest are too far to matter.
+    std::sort(points.begin(), points.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [score, l] : points) {
+        if (e.pointCount == kMaxPointLights) break;
+        e.pointPositions[e.pointCount] = glm::vec4(l->transform().position(), 1.0f / (l->range * l->range));
+        e.pointColors[e.pointCount] = squared(l->color) * l->intensity;
+        ++e.pointCount;
+    }
     e.towardSun = e.sun ? -e.sun->direction() : glm::normalize(e.sky->defaultSunDirection);
+    // The rim takes the sky's colour, warmed a little by the key light, and fades with the ambient.
+    e.rimColor = 0.35f * e.ambientSky + (e.sun ? 0.12f * e.lightColors[0] : glm::vec3(0.0f));
+    if (const ColorGrade* g = owner_.grade()) {
+        const ColorGrade::Values gv = g->values();
+        e.grade = {gv.exposure * kBaseExposure, gv.saturation, gv.contrast, gv.bloom};
+        e.tint = gv.tint;
+    } else {
+        e.grade.x = kBaseExposure;
+    }
     env_ = e;
 }
 
@@ -351,6 +379,13 @@ void SceneRenderer::setFrameUniforms(const ShaderProgram& program, const View& v
         glUniform3fv(loc("uLightDir[0]"), env_.lightCount, glm::value_ptr(env_.lightDirs[0]));
         glUniform3fv(loc("uLightColor[0]"), env_.lightCount, glm::value_ptr(env_.lightColors[0]));
     }
+    glUniform1i(loc("uPointCount"), env_.pointCount);
+    if (env_.pointCount > 0) {
+        glUniform4fv(loc("uPointPos[0]"), env_.pointCount, glm::value_ptr(env_.pointPositions[0]));
+        glUniform3fv(loc("uPointColor[0]"), env_.pointCount, glm::value_ptr(env_.pointColors[0]));
+    }
+    glUniform3fv(loc("uRimColor"), 1, glm::value_ptr(env_.rimColor));
+    setGradeUniforms(program);
     glUniform3fv(loc("uAmbientSky"), 1, glm::value_ptr(env_.ambientSky));
     glUniform3fv(loc("uAmbientGround"), 1, glm::value_ptr(env_.ambientGround));
     glUniform3fv(loc("uFogColor"), 1, glm::value_ptr(env_.fogColor));
@@ -367,6 +402,11 @@ void SceneRenderer::setFrameUniforms(const ShaderProgram& program, const View& v
     // A sampler2DShadow must see a depth texture with comparison on, even when shadows are off.
     glBindTexture(GL_TEXTURE_2D, shadowMap_.depthTexture());
     glActiveTexture(GL_TEXTURE0);
+}
+
+void SceneRenderer::setGradeUniforms(const ShaderProgram& program) const {
+    glUniform4fv(program.location("uGrade"), 1, glm::value_ptr(env_.grade));
+    glUniform3fv(program.location("uTint"), 1, glm::value_ptr(env_.tint));
 }
 
 std::vector<const SceneRenderer::Item*> SceneRenderer::drawBatched(const View& v, const std::vector<const Item*>& items,
@@ -534,6 +574,7 @@ void SceneRenderer::drawSky(const View& v, RenderStats& stats) {
     glUniform1f(sky_.location("uTime"), static_cast<float>(Time::unscaledTime()));
     glUniform3fv(sky_.location("uFogColor"), 1, glm::value_ptr(env_.fogColor));
     glUniform1f(sky_.location("uFogBlend"), env_.fogMode ? 0.8f : 0.0f);
+    setGradeUniforms(sky_);
     glBindVertexArray(emptyArray_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);
@@ -602,6 +643,7 @@ void SceneRenderer::drawParticles(const View& v, RenderStats& stats) {
     glUniform4fv(particle_.location("uFog"), 1, glm::value_ptr(env_.fog));
     glUniform3fv(particle_.location("uFogColor"), 1, glm::value_ptr(env_.fogColor));
     glUniform1i(particle_.location("uTexture"), 0);
+    setGradeUniforms(particle_);
     const int hasTexture = particle_.location("uHasTexture"), additive = particle_.location("uAdditive");
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
@@ -744,7 +786,6 @@ void SceneRenderer::render(unsigned int outputFramebuffer, glm::ivec2 outputSize
                            RenderStats& stats) {
     const QualityLevel& q = QualitySettings::current();
     collect(stats);
-    prepareEnvironment();
 
     std::vector<Camera*> toTextures, toScreen;
     for (Camera* c : owner_.cameras()) (c->targetTexture.empty() ? toScreen : toTextures).push_back(c);
@@ -754,6 +795,7 @@ void SceneRenderer::render(unsigned int outputFramebuffer, glm::ivec2 outputSize
     Camera* focus = owner_.mainCamera();
     if (!focus && !toScreen.empty()) focus = toScreen.front();
     if (!focus && !toTextures.empty()) focus = toTextures.front();
+    prepareEnvironment(focus);
     renderShadowMap(focus, stats);
 
     for (Camera* c : toTextures) {

@@ -34,6 +34,9 @@ struct RenderStats;
 /// context to be current.
 class SceneRenderer {
 public:
+    /// Point lights that light one frame: the nearest to the focus camera.
+    static constexpr int kMaxPointLights = 4;
+
     explicit SceneRenderer(Renderer& owner);
     ~SceneRenderer();
     SceneRenderer(const SceneRenderer&) = delete;
@@ -74,6 +77,12 @@ private:
         glm::vec3 lightDirs[4];
         glm::vec3 lightColors[4];
         Light* sun = nullptr;
+        glm::vec3 rimColor{0.0f};
+        int pointCount = 0;
+        glm::vec4 pointPositions[kMaxPointLights]; ///< xyz position, w 1 / range squared
+        glm::vec3 pointColors[kMaxPointLights];
+        glm::vec4 grade{1.0f, 1.0f, 1.0f, 1.0f};    ///< exposure, saturation, contrast, bloom
+        glm::vec3 tint{1.0f};
     };
     struct Shadow {
         bool on = false;
@@ -95,7 +104,9 @@ private:
     };
 
     void collect(RenderStats& stats);
-    void prepareEnvironment();
+    /// Sky, fog, lights and grade of this frame; point lights are picked near `focus` (may be null).
+    void prepareEnvironment(const Camera* focus);
+    void setGradeUniforms(const ShaderProgram& program) const;
     void renderShadowMap(Camera* focus, RenderStats& stats);
     /// One camera into `framebuffer` (`targetSize` pixels); `depthSource` is the target whose depth
     /// texture blob shadows read, or nullptr when it has none.
