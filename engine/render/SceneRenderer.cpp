@@ -250,7 +250,7 @@ void SceneRenderer::prepareEnvironment(const Camera* focus) {
     for (const auto& [score, l] : points) {
         if (e.pointCount == kMaxPointLights) break;
         e.pointPositions[e.pointCount] = glm::vec4(l->transform().position(), 1.0f / (l->range * l->range));
-        e.pointColors[e.pointCount] = squared(l->color) * l->intensity;
+        e.pointColors[e.pointCount] = squared(l->color) * (l->intensity * e.sky->lamps);
         ++e.pointCount;
     }
     e.towardSun = e.sun ? -e.sun->direction() : glm::normalize(e.sky->defaultSunDirection);
@@ -263,6 +263,7 @@ void SceneRenderer::prepareEnvironment(const Camera* focus) {
     } else {
         e.grade.x = kBaseExposure;
     }
+    e.grade.x *= e.sky->exposure;
     env_ = e;
 }
 
