@@ -35,6 +35,8 @@ struct RenderStats {
     int cameras = 0;
     int uiDrawCalls = 0;
     int debugLines = 0;
+    int postPasses = 0;  ///< full-picture passes after the scene (edge smoothing and bloom's composite, bloom's own)
+    int pointLights = 0; ///< lamps lighting this frame
 };
 
 /// Draws a World: the 3D scene of its cameras, lights, mesh renderers and particle systems, and then

@@ -55,7 +55,9 @@ bool SceneRenderer::init(bool gles, std::string& error) {
         !sky_.build("sky", shaders::kSkyVertex, shaders::kSkyFragment, gles, error) ||
         !blob_.build("blob", shaders::kBlobVertex, shaders::kBlobFragment, gles, error) ||
         !particle_.build("particle", shaders::kParticleVertex, shaders::kParticleFragment, gles, error) ||
-        !line_.build("line", shaders::kLineVertex, shaders::kLineFragment, gles, error))
+        !line_.build("line", shaders::kLineVertex, shaders::kLineFragment, gles, error) ||
+        !bloom_.build("bloom", shaders::kPostVertex, shaders::kBloomFragment, gles, error) ||
+        !composite_.build("composite", shaders::kPostVertex, shaders::kCompositeFragment, gles, error))
         return false;
     const ShaderProgram& m = mesh_;
     meshUniforms_ = {m.location("uModel"), m.location("uNormalMatrix"), m.location("uUvTransform"),
@@ -119,12 +121,14 @@ bool SceneRenderer::init(bool gles, std::string& error) {
 }
 
 void SceneRenderer::release() {
-    for (ShaderProgram* p : {&mesh_, &batch_, &batchTextured_, &shadow_, &sky_, &blob_, &particle_, &line_}) p->release();
+    for (ShaderProgram* p : {&mesh_, &batch_, &batchTextured_, &shadow_, &sky_, &blob_, &particle_, &line_, &bloom_, &composite_})
+        p->release();
     meshes_.release();
     textures_.release();
     scene_.release();
     resolve_.release();
     shadowMap_.release();
+    bloomTarget_.release();
     for (auto& [name, rt] : renderTextures_) rt->release();
     renderTextures_.clear();
     for (unsigned int* a : {&emptyArray_, &particleArray_, &lineArray_, &batchArray_, &shadowArray_})
@@ -324,6 +328,9 @@ void SceneRenderer::renderShadowMap(Camera* focus, RenderStats& stats) {
     std::vector<const Item*> casters;
     for (const Item& it : items_) {
         if (it.transparent || !it.renderer->castShadows) continue;
+        // Floors and ground slabs only shade what lies under them: filling the whole map with their
+        // depth cost more than any other caster.
+        if (it.large && it.boundsMax.y - it.boundsMin.y < 0.6f) continue;
         // Cull against the box in light space with the object's bounding sphere.
         const glm::vec3 mid = 0.5f * (it.boundsMin + it.boundsMax);
         const float r = glm::length(0.5f * (it.boundsMax - it.boundsMin));
@@ -783,6 +790,49 @@ void SceneRenderer::drawCamera(Camera& camera, unsigned int framebuffer, RenderT
     ++stats.cameras;
 }
 
+void SceneRenderer::drawPost(unsigned int source, glm::ivec2 size, unsigned int output, glm::ivec2 outputSize,
+                             bool fxaa, bool bloom, RenderStats& stats) {
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_SCISSOR_TEST);
+    glBindVertexArray(emptyArray_);
+    const glm::vec2 texel = 1.0f / glm::vec2(size);
+    float strength = 0.0f;
+    const glm::ivec2 small(std::max(1, size.x / 4), std::max(1, size.y / 4));
+    if (bloom && bloomTarget_.ensure(small.x, small.y, 0)) {
+        glBindFramebuffer(GL_FRAMEBUFFER, bloomTarget_.framebuffer());
+        glViewport(0, 0, small.x, small.y);
+        bloom_.use();
+        glUniform1i(bloom_.location("uScene"), 0);
+        glUniform2fv(bloom_.location("uTexel"), 1, glm::value_ptr(texel));
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, source);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++stats.drawCalls;
+        ++stats.postPasses;
+        strength = 0.8f * env_.grade.w;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, output);
+    glViewport(0, 0, outputSize.x, outputSize.y);
+    composite_.use();
+    glUniform1i(composite_.location("uScene"), 0);
+    glUniform1i(composite_.location("uBloom"), 1);
+    glUniform2fv(composite_.location("uTexel"), 1, glm::value_ptr(texel));
+    glUniform1f(composite_.location("uFxaa"), fxaa ? 1.0f : 0.0f);
+    glUniform1f(composite_.location("uBloomStrength"), strength);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, strength > 0.0f ? bloomTarget_.colorTexture() : source);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, source);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats.drawCalls;
+    ++stats.postPasses;
+    glBindVertexArray(0);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_CULL_FACE);
+}
+
 void SceneRenderer::render(unsigned int outputFramebuffer, glm::ivec2 outputSize, bool outputHasDepth,
                            RenderStats& stats) {
     const QualityLevel& q = QualitySettings::current();
@@ -797,6 +847,7 @@ void SceneRenderer::render(unsigned int outputFramebuffer, glm::ivec2 outputSize
     if (!focus && !toScreen.empty()) focus = toScreen.front();
     if (!focus && !toTextures.empty()) focus = toTextures.front();
     prepareEnvironment(focus);
+    stats.pointLights = env_.pointCount;
     renderShadowMap(focus, stats);
 
     for (Camera* c : toTextures) {
@@ -821,10 +872,12 @@ void SceneRenderer::render(unsigned int outputFramebuffer, glm::ivec2 outputSize
     const glm::ivec2 inner(std::max(1, static_cast<int>(std::lround(static_cast<float>(outputSize.x) * scale))),
                            std::max(1, static_cast<int>(std::lround(static_cast<float>(outputSize.y) * scale))));
     int samples = std::min(q.msaa, maxSamples_);
-    // Full size without multisampling or blobs: straight into the output, no copy.
-    if (inner == outputSize && samples == 0 && !shadowState_.blobs && outputHasDepth) {
+    const bool bloom = q.bloom && env_.grade.w > 0.0f;
+    // Full size without multisampling, blobs or post passes: straight into the output, no copy.
+    if (inner == outputSize && samples == 0 && !shadowState_.blobs && outputHasDepth && !q.fxaa && !bloom) {
         scene_.release();
         resolve_.release();
+        bloomTarget_.release();
         for (Camera* c : toScreen) drawCamera(*c, outputFramebuffer, nullptr, outputSize, true, stats);
         glBindFramebuffer(GL_FRAMEBUFFER, outputFramebuffer);
         return;
@@ -839,13 +892,19 @@ void SceneRenderer::render(unsigned int outputFramebuffer, glm::ivec2 outputSize
     for (Camera* c : toScreen) drawCamera(*c, scene_.framebuffer(), &scene_, inner, true, stats);
 
     unsigned int source = scene_.framebuffer();
+    unsigned int sourceTexture = scene_.colorTexture();
     if (samples > 0) {
         if (resolve_.ensure(inner.x, inner.y, 0)) {
             glBindFramebuffer(GL_READ_FRAMEBUFFER, scene_.framebuffer());
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolve_.framebuffer());
             glBlitFramebuffer(0, 0, inner.x, inner.y, 0, 0, inner.x, inner.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
             source = resolve_.framebuffer();
+            sourceTexture = resolve_.colorTexture();
         }
+    }
+    if ((q.fxaa || bloom) && sourceTexture) {
+        drawPost(sourceTexture, inner, outputFramebuffer, outputSize, q.fxaa, bloom, stats);
+        return;
     }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, outputFramebuffer);

@@ -376,6 +376,77 @@ void main() {
 }
 )");
 
+// Post passes: one triangle over the target, uv 0..1 across it.
+const char* const kPostVertex = R"(
+out vec2 vUv;
+void main() {
+    vec2 ndc = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    vUv = ndc * 0.5 + 0.5;
+    gl_Position = vec4(ndc, 0.0, 1.0);
+}
+)";
+
+// Bloom, drawn at a quarter of the scene's size: what is brighter than the threshold, blurred by
+// twelve bilinear taps on a ring and the centre (each tap already averages four texels).
+const char* const kBloomFragment = R"(
+in vec2 vUv;
+uniform sampler2D uScene;
+uniform vec2 uTexel; // one scene texel
+layout(location = 0) out vec4 fragColor;
+vec3 bright(vec2 uv) {
+    vec3 c = texture(uScene, uv).rgb;
+    float l = max(c.r, max(c.g, c.b));
+    return c * smoothstep(0.8, 1.0, l);
+}
+void main() {
+    vec3 sum = bright(vUv) * 2.0;
+    for (int i = 0; i < 12; ++i) {
+        float a = float(i) * 0.5235988;
+        float r = (i % 2 == 0) ? 4.0 : 9.0;
+        sum += bright(vUv + vec2(cos(a), sin(a)) * uTexel * r);
+    }
+    fragColor = vec4(sum / 14.0, 1.0);
+}
+)";
+
+// The picture onto the screen: edge-aware smoothing of aliased edges (a light FXAA: the local
+// contrast picks the edge direction, two taps along it blend the step away) and the bloom added.
+const char* const kCompositeFragment = R"(
+in vec2 vUv;
+uniform sampler2D uScene;
+uniform sampler2D uBloom;
+uniform vec2 uTexel;
+uniform float uFxaa;
+uniform float uBloomStrength;
+layout(location = 0) out vec4 fragColor;
+float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+void main() {
+    vec3 c = texture(uScene, vUv).rgb;
+    if (uFxaa > 0.5) {
+        float lm = luma(c);
+        float ln = luma(texture(uScene, vUv + vec2(0.0, uTexel.y)).rgb);
+        float ls = luma(texture(uScene, vUv - vec2(0.0, uTexel.y)).rgb);
+        float le = luma(texture(uScene, vUv + vec2(uTexel.x, 0.0)).rgb);
+        float lw = luma(texture(uScene, vUv - vec2(uTexel.x, 0.0)).rgb);
+        float lo = min(lm, min(min(ln, ls), min(le, lw)));
+        float hi = max(lm, max(max(ln, ls), max(le, lw)));
+        float range = hi - lo;
+        if (range > max(0.05, hi * 0.125)) {
+            // Across the edge is where luma changes most; blend along it.
+            vec2 dir = vec2(-((ln + ls) - 2.0 * lm), (le + lw) - 2.0 * lm);
+            dir = abs(dir.x) > abs(dir.y) ? vec2(0.0, 1.0) : vec2(1.0, 0.0);
+            vec2 step = dir * uTexel * 0.5;
+            vec3 a = texture(uScene, vUv + step).rgb + texture(uScene, vUv - step).rgb;
+            vec2 across = vec2(dir.y, dir.x) * uTexel * 0.5;
+            vec3 b = texture(uScene, vUv + across).rgb + texture(uScene, vUv - across).rgb;
+            c = mix(c, (a + b * 0.5 + c) / 4.0, clamp(range * 2.0, 0.0, 1.0));
+        }
+    }
+    if (uBloomStrength > 0.0) c += texture(uBloom, vUv).rgb * uBloomStrength;
+    fragColor = vec4(c, 1.0);
+}
+)";
+
 const char* const kLineVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec4 aColor;
