@@ -9,7 +9,7 @@ namespace engine {
 
 /// A light. Directional (the sun or moon) shines along its object's forward (+Z) axis: the first
 /// live one is the key light, casts the shadows and places the sun in the sky; up to four light the
-/// scene. Point (a lamp) shines from its object's position and fades out at `range`; the eight
+/// scene. Point (a lamp) shines from its object's position and fades out at `range`; the four
 /// nearest the camera light the scene, without shadows.
 class Light : public Behaviour {
 public:

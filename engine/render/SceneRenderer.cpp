@@ -237,10 +237,29 @@ void SceneRenderer::prepareEnvironment(const Camera* focus) {
     e.fogColor = s.fogColorFromSky ? e.sky->horizon : glm::vec3(s.fogColor);
     std::vector<std::pair<float, const Light*>> points;
     const glm::vec3 eye = focus ? focus->transform().position() : glm::vec3(0.0f);
+    // Each lamp costs every lit pixel a little: only those whose reach the focus camera sees, and
+    // none under a sky that leaves lamps dark.
+    glm::vec4 planes[6];
+    if (focus) {
+        const glm::mat4 vp = focus->projectionMatrix() * focus->viewMatrix();
+        for (int i = 0; i < 3; ++i) {
+            const glm::vec4 row(vp[0][i], vp[1][i], vp[2][i], vp[3][i]), last(vp[0][3], vp[1][3], vp[2][3], vp[3][3]);
+            planes[i * 2] = last + row;
+            planes[i * 2 + 1] = last - row;
+        }
+    }
+    const auto seen = [&](const glm::vec3& centre, float radius) {
+        if (!focus) return true;
+        for (const glm::vec4& p : planes)
+            if (glm::dot(glm::vec3(p), centre) + p.w < -radius * glm::length(glm::vec3(p))) return false;
+        return true;
+    };
     for (Light* l : owner_.lights()) {
         if (l->intensity <= 0.0f) continue;
         if (l->type == Light::Type::Point) {
-            if (l->range > 0.0f) points.emplace_back(glm::length(l->transform().position() - eye) - l->range, l);
+            const glm::vec3 at = l->transform().position();
+            if (l->range > 0.0f && e.sky->lamps > 0.0f && seen(at, l->range))
+                points.emplace_back(glm::length(at - eye) - l->range, l);
             continue;
         }
         if (e.lightCount == 4) continue;

@@ -440,7 +440,17 @@ TEST_F(RenderScreen, LampsLightTheirSurroundingsAndNoLightStillDraws) {
     EXPECT_GT(lit.g, dark.g + 30) << "under the lamp " << lit << " before " << dark;
     EXPECT_GT(lit.g, beyond.g + 30) << "out of its range " << beyond;
 
-    light->range = 0.0f; // a lamp reaching nowhere is left out, not divided by
+    // Left out: a lamp whose reach the camera cannot see, any lamp by day, and one reaching nowhere
+    // (not divided by).
+    lamp->transform().setPosition({0.0f, 1.0f, -12.0f});
+    ASSERT_TRUE(draw());
+    EXPECT_EQ(renderer_->stats().pointLights, 0) << "behind the camera";
+    lamp->transform().setPosition({-1.5f, 1.0f, -1.0f});
+    night->skybox = "Day";
+    ASSERT_TRUE(draw());
+    EXPECT_EQ(renderer_->stats().pointLights, 0) << "by day";
+    night->skybox = "Night";
+    light->range = 0.0f;
     ASSERT_TRUE(draw());
     EXPECT_EQ(renderer_->stats().pointLights, 0);
     EXPECT_NEAR(atWorld(nearLamp).g, dark.g, 3);
