@@ -37,6 +37,7 @@ import beach  # noqa: E402
 import brawl  # noqa: E402
 import farm  # noqa: E402
 import house  # noqa: E402
+import looks  # noqa: E402
 import playground  # noqa: E402
 from kit import instance, obj  # noqa: E402
 
@@ -130,7 +131,9 @@ def place_template(index, module):
     ix, iz, irot = p["intro"]
     children.append(obj("Intro", [ix, 0, iz], [0, irot, 0],
                         children=[instance(f"templates/cutscenes/{INTROS[index]}.json", INTROS[index], 0, 0)]))
-    root = obj(p["name"], components=[render_settings(p), {"type": "NavMeshSurface", "fields": {}}],
+    children.append(looks.lamp_objects(p["name"]))
+    root = obj(p["name"], components=[render_settings(p), looks.grade_component(p["name"]),
+                                      {"type": "NavMeshSurface", "fields": {}}],
                children=children)
     return {"objects": [root]}
 

@@ -9,14 +9,16 @@ namespace engine {
 namespace {
 
 // Shadow maps only from Medium up: they are the biggest cost under software GL. Render scale trades
-// sharpness for fill rate on the lowest levels; multisampling is the last thing added.
+// sharpness for fill rate on the lowest levels. A post pass costs a fifth of a Medium frame on
+// software GL whatever it does, so High takes edge smoothing and bloom together, far cheaper than
+// multisampling, which only the top two levels add.
 constexpr std::array<QualityLevel, QualitySettings::kLevelCount> kLevels{{
-    {"Very Low", false, 0, false, 25.0f, 0.5f, 0},
-    {"Low", false, 0, false, 30.0f, 0.75f, 0},
-    {"Medium", true, 1024, false, 40.0f, 1.0f, 0},
-    {"High", true, 2048, true, 50.0f, 1.0f, 2},
-    {"Very High", true, 2048, true, 70.0f, 1.0f, 4},
-    {"Ultra", true, 4096, true, 90.0f, 1.0f, 8},
+    {"Very Low", false, 0, false, 25.0f, 0.5f, 0, false, false},
+    {"Low", false, 0, false, 30.0f, 0.75f, 0, false, false},
+    {"Medium", true, 1024, false, 40.0f, 1.0f, 0, false, false},
+    {"High", true, 2048, true, 50.0f, 1.0f, 0, true, true},
+    {"Very High", true, 2048, true, 70.0f, 1.0f, 4, false, true},
+    {"Ultra", true, 4096, true, 90.0f, 1.0f, 8, false, true},
 }};
 
 int clampLevel(int level) { return std::clamp(level, 0, QualitySettings::kLevelCount - 1); }

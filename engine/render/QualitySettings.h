@@ -14,6 +14,8 @@ struct QualityLevel {
     float shadowDistance; ///< metres in front of the camera that shadows reach
     float renderScale;   ///< the 3D scene is drawn at this fraction of the window's pixels (0.5..1)
     int msaa;            ///< samples per pixel of the 3D scene (0 = off), capped by what the GPU offers
+    bool fxaa;           ///< a pass smoothing aliased edges (for levels without multisampling)
+    bool bloom;          ///< bright things glow (a quarter-size pass and a composite)
 };
 
 /// The game's graphics quality, levels 0 ("Very Low") to 5 ("Ultra"), and vertical sync. The

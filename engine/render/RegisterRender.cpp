@@ -1,6 +1,7 @@
 #include "engine/render/RegisterRender.h"
 
 #include "engine/render/Camera.h"
+#include "engine/render/ColorGrade.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
@@ -19,6 +20,7 @@ void registerRenderComponents() {
     r.add<RenderSettings>("RenderSettings")
         .method("SetSkybox", &RenderSettings::setSkybox)
         .method("SetSkyboxByName", &RenderSettings::setSkyboxByName);
+    r.add<ColorGrade>("ColorGrade");
     r.add<ParticleSystem>("ParticleSystem")
         .method("Play", &ParticleSystem::play)
         .method("Stop", &ParticleSystem::stop)

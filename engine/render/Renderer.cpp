@@ -86,6 +86,11 @@ void Renderer::add(RenderSettings& s) {
     settings_.push_back(&s);
 }
 void Renderer::remove(RenderSettings& s) { removeFrom(settings_, s); }
+void Renderer::add(ColorGrade& g) {
+    removeFrom(grades_, g);
+    grades_.push_back(&g);
+}
+void Renderer::remove(ColorGrade& g) { removeFrom(grades_, g); }
 void Renderer::add(ParticleSystem& p) { addOnce(particleSystems_, p); }
 void Renderer::remove(ParticleSystem& p) { removeFrom(particleSystems_, p); }
 

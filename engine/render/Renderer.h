@@ -13,6 +13,7 @@ namespace engine {
 
 class World;
 class Camera;
+class ColorGrade;
 class Light;
 class MeshRenderer;
 class ParticleSystem;
@@ -34,6 +35,8 @@ struct RenderStats {
     int cameras = 0;
     int uiDrawCalls = 0;
     int debugLines = 0;
+    int postPasses = 0;  ///< full-picture passes after the scene (edge smoothing and bloom's composite, bloom's own)
+    int pointLights = 0; ///< lamps lighting this frame
 };
 
 /// Draws a World: the 3D scene of its cameras, lights, mesh renderers and particle systems, and then
@@ -76,6 +79,8 @@ public:
     Camera* mainCamera() const;
     /// The RenderSettings that went live last, or nullptr (defaults then apply).
     RenderSettings* settings() const { return settings_.empty() ? nullptr : settings_.back(); }
+    /// The ColorGrade that went live last, or nullptr (a neutral grade then applies).
+    ColorGrade* grade() const { return grades_.empty() ? nullptr : grades_.back(); }
 
     const std::vector<MeshRenderer*>& meshRenderers() const { return meshRenderers_; }
     const std::vector<Light*>& lights() const { return lights_; }
@@ -98,6 +103,8 @@ public:
     void remove(Camera& c);
     void add(RenderSettings& s);
     void remove(RenderSettings& s);
+    void add(ColorGrade& g);
+    void remove(ColorGrade& g);
     void add(ParticleSystem& p);
     void remove(ParticleSystem& p);
 
@@ -127,6 +134,7 @@ private:
     std::vector<Light*> lights_;
     std::vector<Camera*> cameras_;
     std::vector<RenderSettings*> settings_;
+    std::vector<ColorGrade*> grades_;
     std::vector<ParticleSystem*> particleSystems_;
     RenderStats stats_;
 };

@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
+#include "engine/render/ColorGrade.h"
 #include "engine/render/DebugLine.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
@@ -34,6 +35,10 @@ glm::vec3 squared(const glm::vec3& c) { return c * c; }
 glm::vec4 rgba(const glm::vec3& c) { return glm::vec4(c, 1.0f); }
 [[maybe_unused]] glm::vec4 rgba(const glm::vec4& c) { return c; }
 
+// The tone curve lifts mid-tones; this brings a neutral grade's mid grey back to what it was
+// without one, so exposure 1 means "as lit".
+constexpr float kBaseExposure = 0.7f;
+
 bool onLayer(int mask, int layer) { return layer < 0 || layer > 31 || ((static_cast<unsigned>(mask) >> layer) & 1u); }
 
 } // namespace
@@ -50,7 +55,9 @@ bool SceneRenderer::init(bool gles, std::string& error) {
         !sky_.build("sky", shaders::kSkyVertex, shaders::kSkyFragment, gles, error) ||
         !blob_.build("blob", shaders::kBlobVertex, shaders::kBlobFragment, gles, error) ||
         !particle_.build("particle", shaders::kParticleVertex, shaders::kParticleFragment, gles, error) ||
-        !line_.build("line", shaders::kLineVertex, shaders::kLineFragment, gles, error))
+        !line_.build("line", shaders::kLineVertex, shaders::kLineFragment, gles, error) ||
+        !bloom_.build("bloom", shaders::kPostVertex, shaders::kBloomFragment, gles, error) ||
+        !composite_.build("composite", shaders::kPostVertex, shaders::kCompositeFragment, gles, error))
         return false;
     const ShaderProgram& m = mesh_;
     meshUniforms_ = {m.location("uModel"), m.location("uNormalMatrix"), m.location("uUvTransform"),
@@ -114,12 +121,14 @@ bool SceneRenderer::init(bool gles, std::string& error) {
 }
 
 void SceneRenderer::release() {
-    for (ShaderProgram* p : {&mesh_, &batch_, &batchTextured_, &shadow_, &sky_, &blob_, &particle_, &line_}) p->release();
+    for (ShaderProgram* p : {&mesh_, &batch_, &batchTextured_, &shadow_, &sky_, &blob_, &particle_, &line_, &bloom_, &composite_})
+        p->release();
     meshes_.release();
     textures_.release();
     scene_.release();
     resolve_.release();
     shadowMap_.release();
+    bloomTarget_.release();
     for (auto& [name, rt] : renderTextures_) rt->release();
     renderTextures_.clear();
     for (unsigned int* a : {&emptyArray_, &particleArray_, &lineArray_, &batchArray_, &shadowArray_})
@@ -210,7 +219,7 @@ void SceneRenderer::collect(RenderStats& stats) {
     stats.renderers = static_cast<int>(items_.size());
 }
 
-void SceneRenderer::prepareEnvironment() {
+void SceneRenderer::prepareEnvironment(const Camera* focus) {
     const RenderSettings& s = owner_.settings() ? *owner_.settings() : *defaults_;
     Environment e;
     e.sky = &Skies::get(s.skyboxIndex());
@@ -226,15 +235,58 @@ void SceneRenderer::prepareEnvironment() {
                          : s.fogMode == RenderSettings::FogMode::Exponential ? 2 : 3;
     e.fog = {static_cast<float>(e.fogMode), std::max(s.fogDensity, 0.0f), s.fogStart, s.fogEnd};
     e.fogColor = s.fogColorFromSky ? e.sky->horizon : glm::vec3(s.fogColor);
+    std::vector<std::pair<float, const Light*>> points;
+    const glm::vec3 eye = focus ? focus->transform().position() : glm::vec3(0.0f);
+    // Each lamp costs every lit pixel a little: only those whose reach the focus camera sees, and
+    // none under a sky that leaves lamps dark.
+    glm::vec4 planes[6];
+    if (focus) {
+        const glm::mat4 vp = focus->projectionMatrix() * focus->viewMatrix();
+        for (int i = 0; i < 3; ++i) {
+            const glm::vec4 row(vp[0][i], vp[1][i], vp[2][i], vp[3][i]), last(vp[0][3], vp[1][3], vp[2][3], vp[3][3]);
+            planes[i * 2] = last + row;
+            planes[i * 2 + 1] = last - row;
+        }
+    }
+    const auto seen = [&](const glm::vec3& centre, float radius) {
+        if (!focus) return true;
+        for (const glm::vec4& p : planes)
+            if (glm::dot(glm::vec3(p), centre) + p.w < -radius * glm::length(glm::vec3(p))) return false;
+        return true;
+    };
     for (Light* l : owner_.lights()) {
-        if (e.lightCount == 4) break;
         if (l->intensity <= 0.0f) continue;
+        if (l->type == Light::Type::Point) {
+            const glm::vec3 at = l->transform().position();
+            if (l->range > 0.0f && e.sky->lamps > 0.0f && seen(at, l->range))
+                points.emplace_back(glm::length(at - eye) - l->range, l);
+            continue;
+        }
+        if (e.lightCount == 4) continue;
         if (!e.sun) e.sun = l;
         e.lightDirs[e.lightCount] = -l->direction();
         e.lightColors[e.lightCount] = squared(l->color) * l->intensity;
         ++e.lightCount;
     }
+    // Lamps whose reach comes nearest the camera light the frame; the rest are too far to matter.
+    std::sort(points.begin(), points.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [score, l] : points) {
+        if (e.pointCount == kMaxPointLights) break;
+        e.pointPositions[e.pointCount] = glm::vec4(l->transform().position(), 1.0f / (l->range * l->range));
+        e.pointColors[e.pointCount] = squared(l->color) * (l->intensity * e.sky->lamps);
+        ++e.pointCount;
+    }
     e.towardSun = e.sun ? -e.sun->direction() : glm::normalize(e.sky->defaultSunDirection);
+    // The rim takes the sky's colour, warmed a little by the key light, and fades with the ambient.
+    e.rimColor = 0.35f * e.ambientSky + (e.sun ? 0.12f * e.lightColors[0] : glm::vec3(0.0f));
+    if (const ColorGrade* g = owner_.grade()) {
+        const ColorGrade::Values gv = g->values();
+        e.grade = {gv.exposure * kBaseExposure, gv.saturation, gv.contrast, gv.bloom};
+        e.tint = gv.tint;
+    } else {
+        e.grade.x = kBaseExposure;
+    }
+    e.grade.x *= e.sky->exposure;
     env_ = e;
 }
 
@@ -295,6 +347,9 @@ void SceneRenderer::renderShadowMap(Camera* focus, RenderStats& stats) {
     std::vector<const Item*> casters;
     for (const Item& it : items_) {
         if (it.transparent || !it.renderer->castShadows) continue;
+        // Floors and ground slabs only shade what lies under them: filling the whole map with their
+        // depth cost more than any other caster.
+        if (it.large && it.boundsMax.y - it.boundsMin.y < 0.6f) continue;
         // Cull against the box in light space with the object's bounding sphere.
         const glm::vec3 mid = 0.5f * (it.boundsMin + it.boundsMax);
         const float r = glm::length(0.5f * (it.boundsMax - it.boundsMin));
@@ -351,6 +406,13 @@ void SceneRenderer::setFrameUniforms(const ShaderProgram& program, const View& v
         glUniform3fv(loc("uLightDir[0]"), env_.lightCount, glm::value_ptr(env_.lightDirs[0]));
         glUniform3fv(loc("uLightColor[0]"), env_.lightCount, glm::value_ptr(env_.lightColors[0]));
     }
+    glUniform1i(loc("uPointCount"), env_.pointCount);
+    if (env_.pointCount > 0) {
+        glUniform4fv(loc("uPointPos[0]"), env_.pointCount, glm::value_ptr(env_.pointPositions[0]));
+        glUniform3fv(loc("uPointColor[0]"), env_.pointCount, glm::value_ptr(env_.pointColors[0]));
+    }
+    glUniform3fv(loc("uRimColor"), 1, glm::value_ptr(env_.rimColor));
+    setGradeUniforms(program);
     glUniform3fv(loc("uAmbientSky"), 1, glm::value_ptr(env_.ambientSky));
     glUniform3fv(loc("uAmbientGround"), 1, glm::value_ptr(env_.ambientGround));
     glUniform3fv(loc("uFogColor"), 1, glm::value_ptr(env_.fogColor));
@@ -367,6 +429,11 @@ void SceneRenderer::setFrameUniforms(const ShaderProgram& program, const View& v
     // A sampler2DShadow must see a depth texture with comparison on, even when shadows are off.
     glBindTexture(GL_TEXTURE_2D, shadowMap_.depthTexture());
     glActiveTexture(GL_TEXTURE0);
+}
+
+void SceneRenderer::setGradeUniforms(const ShaderProgram& program) const {
+    glUniform4fv(program.location("uGrade"), 1, glm::value_ptr(env_.grade));
+    glUniform3fv(program.location("uTint"), 1, glm::value_ptr(env_.tint));
 }
 
 std::vector<const SceneRenderer::Item*> SceneRenderer::drawBatched(const View& v, const std::vector<const Item*>& items,
@@ -534,6 +601,7 @@ void SceneRenderer::drawSky(const View& v, RenderStats& stats) {
     glUniform1f(sky_.location("uTime"), static_cast<float>(Time::unscaledTime()));
     glUniform3fv(sky_.location("uFogColor"), 1, glm::value_ptr(env_.fogColor));
     glUniform1f(sky_.location("uFogBlend"), env_.fogMode ? 0.8f : 0.0f);
+    setGradeUniforms(sky_);
     glBindVertexArray(emptyArray_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);
@@ -602,6 +670,7 @@ void SceneRenderer::drawParticles(const View& v, RenderStats& stats) {
     glUniform4fv(particle_.location("uFog"), 1, glm::value_ptr(env_.fog));
     glUniform3fv(particle_.location("uFogColor"), 1, glm::value_ptr(env_.fogColor));
     glUniform1i(particle_.location("uTexture"), 0);
+    setGradeUniforms(particle_);
     const int hasTexture = particle_.location("uHasTexture"), additive = particle_.location("uAdditive");
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
@@ -740,11 +809,53 @@ void SceneRenderer::drawCamera(Camera& camera, unsigned int framebuffer, RenderT
     ++stats.cameras;
 }
 
+void SceneRenderer::drawPost(unsigned int source, glm::ivec2 size, unsigned int output, glm::ivec2 outputSize,
+                             bool fxaa, bool bloom, RenderStats& stats) {
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_SCISSOR_TEST);
+    glBindVertexArray(emptyArray_);
+    const glm::vec2 texel = 1.0f / glm::vec2(size);
+    float strength = 0.0f;
+    const glm::ivec2 small(std::max(1, size.x / 4), std::max(1, size.y / 4));
+    if (bloom && bloomTarget_.ensure(small.x, small.y, 0)) {
+        glBindFramebuffer(GL_FRAMEBUFFER, bloomTarget_.framebuffer());
+        glViewport(0, 0, small.x, small.y);
+        bloom_.use();
+        glUniform1i(bloom_.location("uScene"), 0);
+        glUniform2fv(bloom_.location("uTexel"), 1, glm::value_ptr(texel));
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, source);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++stats.drawCalls;
+        ++stats.postPasses;
+        strength = 0.8f * env_.grade.w;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, output);
+    glViewport(0, 0, outputSize.x, outputSize.y);
+    composite_.use();
+    glUniform1i(composite_.location("uScene"), 0);
+    glUniform1i(composite_.location("uBloom"), 1);
+    glUniform2fv(composite_.location("uTexel"), 1, glm::value_ptr(texel));
+    glUniform1f(composite_.location("uFxaa"), fxaa ? 1.0f : 0.0f);
+    glUniform1f(composite_.location("uBloomStrength"), strength);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, strength > 0.0f ? bloomTarget_.colorTexture() : source);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, source);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats.drawCalls;
+    ++stats.postPasses;
+    glBindVertexArray(0);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_CULL_FACE);
+}
+
 void SceneRenderer::render(unsigned int outputFramebuffer, glm::ivec2 outputSize, bool outputHasDepth,
                            RenderStats& stats) {
     const QualityLevel& q = QualitySettings::current();
     collect(stats);
-    prepareEnvironment();
 
     std::vector<Camera*> toTextures, toScreen;
     for (Camera* c : owner_.cameras()) (c->targetTexture.empty() ? toScreen : toTextures).push_back(c);
@@ -754,6 +865,8 @@ void SceneRenderer::render(unsigned int outputFramebuffer, glm::ivec2 outputSize
     Camera* focus = owner_.mainCamera();
     if (!focus && !toScreen.empty()) focus = toScreen.front();
     if (!focus && !toTextures.empty()) focus = toTextures.front();
+    prepareEnvironment(focus);
+    stats.pointLights = env_.pointCount;
     renderShadowMap(focus, stats);
 
     for (Camera* c : toTextures) {
@@ -778,10 +891,12 @@ void SceneRenderer::render(unsigned int outputFramebuffer, glm::ivec2 outputSize
     const glm::ivec2 inner(std::max(1, static_cast<int>(std::lround(static_cast<float>(outputSize.x) * scale))),
                            std::max(1, static_cast<int>(std::lround(static_cast<float>(outputSize.y) * scale))));
     int samples = std::min(q.msaa, maxSamples_);
-    // Full size without multisampling or blobs: straight into the output, no copy.
-    if (inner == outputSize && samples == 0 && !shadowState_.blobs && outputHasDepth) {
+    const bool bloom = q.bloom && env_.grade.w > 0.0f;
+    // Full size without multisampling, blobs or post passes: straight into the output, no copy.
+    if (inner == outputSize && samples == 0 && !shadowState_.blobs && outputHasDepth && !q.fxaa && !bloom) {
         scene_.release();
         resolve_.release();
+        bloomTarget_.release();
         for (Camera* c : toScreen) drawCamera(*c, outputFramebuffer, nullptr, outputSize, true, stats);
         glBindFramebuffer(GL_FRAMEBUFFER, outputFramebuffer);
         return;
@@ -796,13 +911,19 @@ void SceneRenderer::render(unsigned int outputFramebuffer, glm::ivec2 outputSize
     for (Camera* c : toScreen) drawCamera(*c, scene_.framebuffer(), &scene_, inner, true, stats);
 
     unsigned int source = scene_.framebuffer();
+    unsigned int sourceTexture = scene_.colorTexture();
     if (samples > 0) {
         if (resolve_.ensure(inner.x, inner.y, 0)) {
             glBindFramebuffer(GL_READ_FRAMEBUFFER, scene_.framebuffer());
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolve_.framebuffer());
             glBlitFramebuffer(0, 0, inner.x, inner.y, 0, 0, inner.x, inner.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
             source = resolve_.framebuffer();
+            sourceTexture = resolve_.colorTexture();
         }
+    }
+    if ((q.fxaa || bloom) && sourceTexture) {
+        drawPost(sourceTexture, inner, outputFramebuffer, outputSize, q.fxaa, bloom, stats);
+        return;
     }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, outputFramebuffer);

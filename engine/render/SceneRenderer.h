@@ -29,11 +29,14 @@ struct RenderStats;
 /// The 3D part of a frame: shadow map, every camera (render textures first, then the window's in
 /// depth order) with its opaque meshes (small props merged per texture, at a level of detail for
 /// their size on screen), blob shadows, sky, blended meshes, particles and debug lines, and, when
-/// the scene was drawn scaled or multisampled, the resolved picture copied into the output
-/// framebuffer. The Renderer owns it and hands it the registered components; it needs the GL
+/// the scene was drawn scaled, multisampled or with post passes (edge smoothing, bloom), the
+/// resolved picture put into the output framebuffer. The Renderer owns it and hands it the registered components; it needs the GL
 /// context to be current.
 class SceneRenderer {
 public:
+    /// Point lights that light one frame: the nearest to the focus camera.
+    static constexpr int kMaxPointLights = 4;
+
     explicit SceneRenderer(Renderer& owner);
     ~SceneRenderer();
     SceneRenderer(const SceneRenderer&) = delete;
@@ -74,6 +77,12 @@ private:
         glm::vec3 lightDirs[4];
         glm::vec3 lightColors[4];
         Light* sun = nullptr;
+        glm::vec3 rimColor{0.0f};
+        int pointCount = 0;
+        glm::vec4 pointPositions[kMaxPointLights]; ///< xyz position, w 1 / range squared
+        glm::vec3 pointColors[kMaxPointLights];
+        glm::vec4 grade{1.0f, 1.0f, 1.0f, 1.0f};    ///< exposure, saturation, contrast, bloom
+        glm::vec3 tint{1.0f};
     };
     struct Shadow {
         bool on = false;
@@ -95,7 +104,9 @@ private:
     };
 
     void collect(RenderStats& stats);
-    void prepareEnvironment();
+    /// Sky, fog, lights and grade of this frame; point lights are picked near `focus` (may be null).
+    void prepareEnvironment(const Camera* focus);
+    void setGradeUniforms(const ShaderProgram& program) const;
     void renderShadowMap(Camera* focus, RenderStats& stats);
     /// One camera into `framebuffer` (`targetSize` pixels); `depthSource` is the target whose depth
     /// texture blob shadows read, or nullptr when it has none.
@@ -106,6 +117,9 @@ private:
     void drawSky(const View& v, RenderStats& stats);
     void drawParticles(const View& v, RenderStats& stats);
     void drawLines(const View& v, RenderStats& stats);
+    /// The scene's picture (`source`, `size` pixels) onto `output`: edge smoothing and bloom as asked.
+    void drawPost(unsigned int source, glm::ivec2 size, unsigned int output, glm::ivec2 outputSize, bool fxaa,
+                  bool bloom, RenderStats& stats);
     bool visible(const View& v, const glm::vec3& min, const glm::vec3& max) const;
     /// Small opaque props merged into world-space vertices, one draw per texture; returns the items
     /// left for one draw each (big meshes, floors).
@@ -125,10 +139,10 @@ private:
     Renderer& owner_;
     MeshUniforms meshUniforms_{};
     int maxSamples_ = 0;
-    ShaderProgram mesh_, batch_, batchTextured_, shadow_, sky_, blob_, particle_, line_;
+    ShaderProgram mesh_, batch_, batchTextured_, shadow_, sky_, blob_, particle_, line_, bloom_, composite_;
     GpuMeshCache meshes_;
     TextureCache textures_;
-    RenderTarget scene_, resolve_, shadowMap_;
+    RenderTarget scene_, resolve_, shadowMap_, bloomTarget_;
     std::map<std::string, std::unique_ptr<RenderTarget>> renderTextures_;
     unsigned int emptyArray_ = 0;
     unsigned int particleArray_ = 0, particleBuffer_ = 0;

@@ -1,6 +1,39 @@
 #include "engine/render/Shaders.h"
 
+#include <deque>
+#include <string>
+
 namespace engine::shaders {
+namespace {
+
+// Shared by every pass that draws the 3D scene, so sky, surfaces and effects share one look.
+const char* const kGradeText = R"(
+uniform vec4 uGrade; // exposure, saturation, contrast
+uniform vec3 uTint;
+// Tone mapping: light (linear, squared colours) into screen colour, rolling bright light off
+// smoothly instead of clipping it; the place's exposure scales the light first.
+vec3 toneMap(vec3 linear) {
+    vec3 x = linear * uGrade.x;
+    x = x * (2.51 * x + 0.03) / (x * (2.43 * x + 0.59) + 0.14);
+    return sqrt(clamp(x, 0.0, 1.0));
+}
+
+// The place's look on a screen colour: saturation, contrast round mid grey, tint.
+vec3 look(vec3 c) {
+    float grey = dot(c, vec3(0.299, 0.587, 0.114));
+    c = mix(vec3(grey), c, uGrade.y);
+    c = (c - 0.5) * uGrade.z + 0.5;
+    return clamp(c * uTint, 0.0, 1.0);
+}
+)";
+
+// A pass's source with the grade's functions put between its two halves; the strings live for
+// the whole run, as the shader builder reads them late.
+const char* graded(const char* before, const char* after) {
+    static std::deque<std::string> sources;
+    return sources.emplace_back(std::string(before) + kGradeText + after).c_str();
+}
+} // namespace
 
 // Lit meshes. Colours arrive as the designers picked them (sRGB-ish); lighting squares them into a
 // linear-ish space and takes the square root at the end: cheap on software GL and much softer than
@@ -62,7 +95,7 @@ uniform mat4 uLightViewProj;
 void main() { gl_Position = uLightViewProj * vec4(aPosition, 1.0); }
 )";
 
-const char* const kMeshFragment = R"(
+const char* const kMeshFragment = graded(R"(
 in vec3 vWorldPos;
 in vec3 vNormal;
 #ifdef TEXTURED
@@ -91,8 +124,12 @@ uniform vec3 uCameraPos;
 uniform int uLightCount;
 uniform vec3 uLightDir[4];
 uniform vec3 uLightColor[4];
+uniform int uPointCount;
+uniform vec4 uPointPos[4];
+uniform vec3 uPointColor[4];
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
+uniform vec3 uRimColor;
 uniform float uShadowOn;
 uniform float uShadowStrength;
 uniform float uShadowTexel;
@@ -103,7 +140,7 @@ uniform sampler2DShadow uShadowMap;
 uniform vec3 uFogColor;
 uniform vec4 uFog;
 layout(location = 0) out vec4 fragColor;
-
+)", R"(
 float fogFactor(float d) {
     int mode = int(uFog.x + 0.5);
     if (mode == 0) return 1.0;
@@ -138,26 +175,47 @@ void main() {
 #endif
     vec3 albedo = base.rgb * base.rgb;
     vec3 n = normalize(vNormal);
-    vec3 v = normalize(uCameraPos - vWorldPos);
-    vec3 light = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+    vec3 toEye = uCameraPos - vWorldPos;
+    float eyeDistance = length(toEye);
+    vec3 v = toEye / max(eyeDistance, 1e-4);
+    // Sky light: from above as the sky, from below as the ground bounces it.
+    float up = n.y * 0.5 + 0.5;
+    vec3 light = mix(uAmbientGround, uAmbientSky, up);
+    // Rim: the sky's light caught on edges turned away from the eye, strongest on upright faces, so
+    // characters stand out from the floor behind them without lighting the floor itself.
+    float facing = 1.0 - max(dot(n, v), 0.0);
+    light += uRimColor * (facing * facing * facing * (1.0 - abs(n.y)));
     vec3 specular = vec3(0.0);
-    float shininess = mix(6.0, 96.0, MATERIAL_EMISSIVE.w);
-    float specularStrength = mix(0.03, 0.45, MATERIAL_EMISSIVE.w);
     float shadow = shadowAt(n);
-    for (int i = 0; i < 4; ++i) {
-        if (i >= uLightCount) break;
-        vec3 l = uLightDir[i];
-        float ndl = max(dot(n, l), 0.0);
-        float s = i == 0 ? shadow : 1.0;
-        light += uLightColor[i] * (ndl * s);
-        vec3 h = normalize(l + v);
-        specular += uLightColor[i] * (pow(max(dot(n, h), 0.0), shininess) * specularStrength * ndl * s);
+    if (uLightCount > 0) {
+        // The key light: the only one with shadows and a highlight.
+        vec3 l = uLightDir[0];
+        float ndl = max(dot(n, l), 0.0) * shadow;
+        light += uLightColor[0] * ndl;
+        float shininess = mix(6.0, 96.0, MATERIAL_EMISSIVE.w);
+        float specularStrength = mix(0.03, 0.45, MATERIAL_EMISSIVE.w);
+        specular = uLightColor[0] * (pow(max(dot(n, normalize(l + v)), 0.0), shininess) * specularStrength * ndl);
     }
-    vec3 color = sqrt(albedo * light + specular + MATERIAL_EMISSIVE.rgb * MATERIAL_EMISSIVE.rgb);
-    color = mix(uFogColor, color, fogFactor(length(uCameraPos - vWorldPos)));
-    fragColor = vec4(color, base.a);
+    for (int i = 1; i < 4; ++i) {
+        if (i >= uLightCount) break;
+        light += uLightColor[i] * max(dot(n, uLightDir[i]), 0.0);
+    }
+    for (int i = 0; i < 4; ++i) {
+        if (i >= uPointCount) break;
+        // Smooth fall-off to zero at the range (w is 1 / range squared); half-wrapped diffuse so a
+        // lamp's pool of light also reaches faces turned a little away.
+        vec3 d = uPointPos[i].xyz - vWorldPos;
+        float d2 = dot(d, d);
+        float fall = max(1.0 - d2 * uPointPos[i].w, 0.0);
+        if (fall <= 0.0) continue;
+        float wrap = max(dot(n, d) * inversesqrt(max(d2, 1e-4)) * 0.7 + 0.3, 0.0);
+        light += uPointColor[i] * (fall * fall * wrap);
+    }
+    vec3 color = toneMap(albedo * light + specular + MATERIAL_EMISSIVE.rgb * MATERIAL_EMISSIVE.rgb);
+    color = mix(uFogColor, color, fogFactor(eyeDistance));
+    fragColor = vec4(look(color), base.a);
 }
-)";
+)");
 
 const char* const kShadowFragment = R"(
 void main() {}
@@ -177,7 +235,7 @@ void main() {
 }
 )";
 
-const char* const kSkyFragment = R"(
+const char* const kSkyFragment = graded(R"(
 in vec3 vDir;
 uniform vec3 uZenith;
 uniform vec3 uHorizon;
@@ -190,6 +248,7 @@ uniform float uTime;
 uniform vec3 uFogColor;
 uniform float uFogBlend;
 layout(location = 0) out vec4 fragColor;
+)", R"(
 
 float hash(vec2 p) {
     vec3 q = fract(vec3(p.xyx) * 0.1031);
@@ -229,9 +288,9 @@ void main() {
         col = mix(col, cloud, cover * 0.9);
     }
     col = mix(col, uFogColor, uFogBlend * pow(1.0 - abs(y), 10.0));
-    fragColor = vec4(col, 1.0);
+    fragColor = vec4(look(col), 1.0);
 }
-)";
+)");
 
 // Blob shadows: a box below each caster; every scene pixel inside it darkens with its distance from
 // the box's axis and from the caster above. The scene's depth gives the pixel's world position.
@@ -291,7 +350,7 @@ void main() {
 }
 )";
 
-const char* const kParticleFragment = R"(
+const char* const kParticleFragment = graded(R"(
 in vec2 vUv;
 in vec4 vColor;
 in float vFog;
@@ -300,6 +359,7 @@ uniform float uHasTexture;
 uniform float uAdditive;
 uniform vec3 uFogColor;
 layout(location = 0) out vec4 fragColor;
+)", R"(
 void main() {
     vec4 c = vColor;
     if (uHasTexture > 0.5) {
@@ -310,9 +370,80 @@ void main() {
     }
     if (c.a <= 0.002) discard;
     if (uAdditive > 0.5)
-        fragColor = vec4(c.rgb * (c.a * vFog), 1.0);
+        fragColor = vec4(look(c.rgb) * (c.a * vFog), 1.0);
     else
-        fragColor = vec4(mix(uFogColor, c.rgb, vFog), c.a);
+        fragColor = vec4(look(mix(uFogColor, c.rgb, vFog)), c.a);
+}
+)");
+
+// Post passes: one triangle over the target, uv 0..1 across it.
+const char* const kPostVertex = R"(
+out vec2 vUv;
+void main() {
+    vec2 ndc = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    vUv = ndc * 0.5 + 0.5;
+    gl_Position = vec4(ndc, 0.0, 1.0);
+}
+)";
+
+// Bloom, drawn at a quarter of the scene's size: what is brighter than the threshold, blurred by
+// twelve bilinear taps on a ring and the centre (each tap already averages four texels).
+const char* const kBloomFragment = R"(
+in vec2 vUv;
+uniform sampler2D uScene;
+uniform vec2 uTexel; // one scene texel
+layout(location = 0) out vec4 fragColor;
+vec3 bright(vec2 uv) {
+    vec3 c = texture(uScene, uv).rgb;
+    float l = max(c.r, max(c.g, c.b));
+    return c * smoothstep(0.8, 1.0, l);
+}
+void main() {
+    vec3 sum = bright(vUv) * 2.0;
+    for (int i = 0; i < 12; ++i) {
+        float a = float(i) * 0.5235988;
+        float r = (i % 2 == 0) ? 4.0 : 9.0;
+        sum += bright(vUv + vec2(cos(a), sin(a)) * uTexel * r);
+    }
+    fragColor = vec4(sum / 14.0, 1.0);
+}
+)";
+
+// The picture onto the screen: edge-aware smoothing of aliased edges (a light FXAA: the local
+// contrast picks the edge direction, two taps along it blend the step away) and the bloom added.
+const char* const kCompositeFragment = R"(
+in vec2 vUv;
+uniform sampler2D uScene;
+uniform sampler2D uBloom;
+uniform vec2 uTexel;
+uniform float uFxaa;
+uniform float uBloomStrength;
+layout(location = 0) out vec4 fragColor;
+float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+void main() {
+    vec3 c = texture(uScene, vUv).rgb;
+    if (uFxaa > 0.5) {
+        float lm = luma(c);
+        float ln = luma(texture(uScene, vUv + vec2(0.0, uTexel.y)).rgb);
+        float ls = luma(texture(uScene, vUv - vec2(0.0, uTexel.y)).rgb);
+        float le = luma(texture(uScene, vUv + vec2(uTexel.x, 0.0)).rgb);
+        float lw = luma(texture(uScene, vUv - vec2(uTexel.x, 0.0)).rgb);
+        float lo = min(lm, min(min(ln, ls), min(le, lw)));
+        float hi = max(lm, max(max(ln, ls), max(le, lw)));
+        float range = hi - lo;
+        if (range > max(0.05, hi * 0.125)) {
+            // Across the edge is where luma changes most; blend along it.
+            vec2 dir = vec2(-((ln + ls) - 2.0 * lm), (le + lw) - 2.0 * lm);
+            dir = abs(dir.x) > abs(dir.y) ? vec2(0.0, 1.0) : vec2(1.0, 0.0);
+            vec2 step = dir * uTexel * 0.5;
+            vec3 a = texture(uScene, vUv + step).rgb + texture(uScene, vUv - step).rgb;
+            vec2 across = vec2(dir.y, dir.x) * uTexel * 0.5;
+            vec3 b = texture(uScene, vUv + across).rgb + texture(uScene, vUv - across).rgb;
+            c = mix(c, (a + b * 0.5 + c) / 4.0, clamp(range * 2.0, 0.0, 1.0));
+        }
+    }
+    if (uBloomStrength > 0.0) c += texture(uBloom, vUv).rgb * uBloomStrength;
+    fragColor = vec4(c, 1.0);
 }
 )";
 

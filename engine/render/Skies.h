@@ -20,6 +20,8 @@ struct SkyLook {
     glm::vec3 cloudColor;
     glm::vec3 ambientSky, ambientGround; ///< light from above and below when the scene takes its ambient from the sky
     glm::vec3 defaultSunDirection;       ///< towards the sun when no light gives one
+    float lamps;    ///< how strongly point lights (lamps) shine under this sky: off by day, full at night
+    float exposure; ///< multiplies the place's exposure, so a dark sky's scene still reads
 };
 
 /// The four skies a level can switch between: 0 "Day", 1 "Sunset", 2 "Night", 3 "Overcast".

@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
+#include "engine/render/ColorGrade.h"
 #include "engine/render/GlWindow.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
@@ -372,4 +373,112 @@ TEST_F(RenderScreen, ParticlesShowAndResizeIsFollowed) {
     world_->frame(1.0f / 60.0f);
     EXPECT_EQ(renderer_->screenSize(), glm::ivec2(200, 100));
     EXPECT_EQ(world_->find("Main Camera")->getComponent<Camera>()->pixelRect(), glm::vec4(0, 0, 200, 100));
+}
+
+TEST_F(RenderScreen, GradeChangesTheColoursOfTheScene) {
+    buildScene();
+    QualitySettings::setQualityLevel(QualitySettings::kDefaultLevel);
+    ASSERT_TRUE(draw());
+    const Rgb plain = atWorld({0, 0.5f, -0.5f});
+    ASSERT_TRUE(reddish(plain)) << plain;
+    auto* grade = world_->createObject("Look")->addComponent<ColorGrade>();
+    struct Case {
+        const char* what;
+        float exposure, saturation;
+        glm::vec4 tint;
+        bool (*holds)(const Rgb& plain, const Rgb& graded);
+    };
+    const Case cases[] = {
+        {"neutral", 1.0f, 1.0f, {1, 1, 1, 1},
+         [](const Rgb& p, const Rgb& g) { return std::abs(p.r - g.r) <= 2 && std::abs(p.g - g.g) <= 2; }},
+        {"no saturation is grey", 1.0f, 0.0f, {1, 1, 1, 1},
+         [](const Rgb&, const Rgb& g) { return std::abs(g.r - g.g) <= 3 && std::abs(g.g - g.b) <= 3 && g.r > 20; }},
+        {"low exposure darkens", 0.3f, 1.0f, {1, 1, 1, 1}, [](const Rgb& p, const Rgb& g) { return g.r + 30 < p.r; }},
+        {"a blue tint drops red", 1.0f, 1.0f, {0.3f, 0.3f, 1.2f, 1}, [](const Rgb& p, const Rgb& g) { return g.r + 40 < p.r; }},
+        {"nonsense is clamped, not black", -5.0f, 9.0f, {1, 1, 1, 1}, [](const Rgb&, const Rgb& g) { return g.r > 10; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        grade->exposure = c.exposure;
+        grade->saturation = c.saturation;
+        grade->tint = c.tint;
+        ASSERT_TRUE(draw());
+        const Rgb graded = atWorld({0, 0.5f, -0.5f});
+        EXPECT_TRUE(c.holds(plain, graded)) << "plain " << plain << " graded " << graded;
+    }
+    // Gone again: the neutral look is back.
+    world_->destroyImmediate(&grade->gameObject());
+    ASSERT_TRUE(draw());
+    EXPECT_NEAR(atWorld({0, 0.5f, -0.5f}).r, plain.r, 2);
+}
+
+TEST_F(RenderScreen, LampsLightTheirSurroundingsAndNoLightStillDraws) {
+    buildScene();
+    QualitySettings::setQualityLevel(QualitySettings::kDefaultLevel);
+    world_->destroyImmediate(world_->find("Sun"));
+    world_->destroyImmediate(world_->find("Environment"));
+    ASSERT_TRUE(draw()) << "no light, no settings, no grade";
+    EXPECT_EQ(renderer_->stats().pointLights, 0);
+    EXPECT_TRUE(reddish(atWorld({0, 0.5f, -0.5f}))) << "the sky's light alone shows the crate";
+    // Lamps shine fully under the night sky.
+    auto* night = world_->createObject("Night")->addComponent<RenderSettings>();
+    night->skybox = "Night";
+    night->fog = false;
+    ASSERT_TRUE(draw());
+    const glm::vec3 nearLamp(-1.5f, 0.0f, -1.0f), farFromLamp(1.5f, 0.0f, -1.0f);
+    const Rgb dark = atWorld(nearLamp);
+
+    GameObject* lamp = world_->createObject("Lamp");
+    lamp->transform().setPosition({-1.5f, 1.0f, -1.0f});
+    auto* light = lamp->addComponent<Light>();
+    light->type = Light::Type::Point;
+    light->range = 2.5f;
+    light->intensity = 2.0f;
+    ASSERT_TRUE(draw());
+    EXPECT_EQ(renderer_->stats().pointLights, 1);
+    const Rgb lit = atWorld(nearLamp), beyond = atWorld(farFromLamp);
+    EXPECT_GT(lit.g, dark.g + 30) << "under the lamp " << lit << " before " << dark;
+    EXPECT_GT(lit.g, beyond.g + 30) << "out of its range " << beyond;
+
+    // Left out: a lamp whose reach the camera cannot see, any lamp by day, and one reaching nowhere
+    // (not divided by).
+    lamp->transform().setPosition({0.0f, 1.0f, -12.0f});
+    ASSERT_TRUE(draw());
+    EXPECT_EQ(renderer_->stats().pointLights, 0) << "behind the camera";
+    lamp->transform().setPosition({-1.5f, 1.0f, -1.0f});
+    night->skybox = "Day";
+    ASSERT_TRUE(draw());
+    EXPECT_EQ(renderer_->stats().pointLights, 0) << "by day";
+    night->skybox = "Night";
+    light->range = 0.0f;
+    ASSERT_TRUE(draw());
+    EXPECT_EQ(renderer_->stats().pointLights, 0);
+    EXPECT_NEAR(atWorld(nearLamp).g, dark.g, 3);
+}
+
+TEST_F(RenderScreen, PostPassesOnlyFromHighAndBloomGlowsRoundBrightThings) {
+    buildScene();
+    // A white-hot crate against the sky: bloom spills its light onto the pixels beside it.
+    crate_->material.emissive = {1, 1, 1, 1};
+    crate_->material.color = {1, 1, 1, 1};
+    world_->find("Floor")->getComponent<MeshRenderer>()->material.color = {0.05f, 0.05f, 0.05f, 1.0f};
+    const glm::vec3 beside(0.6f, 0.5f, -0.5f);
+    int glowOff = 0, glowOn = 0;
+    for (int level = 0; level < QualitySettings::kLevelCount; ++level) {
+        SCOPED_TRACE(QualitySettings::level(level).name);
+        QualitySettings::setQualityLevel(level);
+        ASSERT_TRUE(draw());
+        const QualityLevel& q = QualitySettings::level(level);
+        EXPECT_EQ(renderer_->stats().postPasses, q.fxaa || q.bloom ? (q.bloom ? 2 : 1) : 0);
+        EXPECT_EQ(q.fxaa || q.bloom, level >= 3) << "the default and lower levels draw no post pass";
+        if (level == 2) glowOff = atWorld(beside).g;
+        if (level == 3) glowOn = atWorld(beside).g;
+    }
+    EXPECT_GT(glowOn, glowOff + 15) << "beside the crate without bloom " << glowOff << ", with " << glowOn;
+
+    auto* grade = world_->createObject("Look")->addComponent<ColorGrade>();
+    grade->bloom = 0.0f; // a place may turn its glow off
+    QualitySettings::setQualityLevel(3);
+    ASSERT_TRUE(draw());
+    EXPECT_EQ(renderer_->stats().postPasses, 1);
 }
