@@ -151,15 +151,19 @@ template <class T> struct FieldTraits<T, std::enable_if_t<std::is_same_v<T, bool
 template <class T> struct FieldTraits<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
     static constexpr const char* name = "int";
     static Json save(const T& v, ReferenceContext&) { return v; }
+    [[noreturn]] static void OutOfRange(const Json& j) {
+        detail::throwRange(j, static_cast<double>(std::numeric_limits<T>::min()),
+                           static_cast<double>(std::numeric_limits<T>::max()));
+    }
     // A value that does not fit T is an error, never cut down to it.
     static void load(T& v, const Json& j, ReferenceContext&) {
         if (j.is_number_unsigned()) {
             const auto u = j.get<std::uint64_t>();
-            if (!std::in_range<T>(u)) detail::throwRange(j, std::numeric_limits<T>::min(), std::numeric_limits<T>::max());
+            if (!std::in_range<T>(u)) OutOfRange(j);
             v = static_cast<T>(u);
         } else if (j.is_number_integer()) {
             const auto i = j.get<std::int64_t>();
-            if (!std::in_range<T>(i)) detail::throwRange(j, std::numeric_limits<T>::min(), std::numeric_limits<T>::max());
+            if (!std::in_range<T>(i)) OutOfRange(j);
             v = static_cast<T>(i);
         } else if (j.is_number_float()) {
             const double d = j.get<double>();
@@ -167,7 +171,7 @@ template <class T> struct FieldTraits<T, std::enable_if_t<std::is_integral_v<T> 
             // 2^digits is exact in a double, unlike the type's maximum for 64 bits.
             const double above = std::ldexp(1.0, std::numeric_limits<T>::digits);
             if (d < static_cast<double>(std::numeric_limits<T>::min()) || d >= above)
-                detail::throwRange(j, std::numeric_limits<T>::min(), std::numeric_limits<T>::max());
+                OutOfRange(j);
             v = static_cast<T>(d);
         } else {
             detail::throwShape("an integer", j);
