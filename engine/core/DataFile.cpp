@@ -141,6 +141,11 @@ Json DataFile::parseJson(const std::string& text) {
         return Json::parse(text, std::ref(strict));
     } catch (const Json::parse_error& e) {
         throw Error(describeParseError(text, e));
+    } catch (const Json::out_of_range& e) {
+        // A number beyond a double's range ("1e99999"): the parser gives up on it as an overflow.
+        throw Error(std::string("a number too large to read (") + e.what() + ")");
+    } catch (const Json::exception& e) {
+        throw Error(std::string("malformed JSON (") + e.what() + ")");
     }
 }
 

@@ -84,6 +84,8 @@ TEST_F(DataFileTest, ParsingBoundsNestingAndRefusesDuplicateKeys) {
         {R"({"list": [0, {"x": {"k": 1, "k": 1}}]})", "/list/1/x: duplicate key \"k\""},
         {R"({"a/b": {"k": 1, "k": 2}})", "/a~1b: duplicate key \"k\""},
         {"{\n  \"a\": 1,\n  \"b\": }", "line 3, column 8: malformed JSON"},
+        {R"({"objects": [ 33333e33333 ]})", "a number too large to read"},
+        {"[-" + std::string(400, '9') + "]", "a number too large to read"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text.substr(0, 60));
