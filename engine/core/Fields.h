@@ -88,6 +88,7 @@ namespace rules {
 inline constexpr FieldRule kSeconds = FieldRule::range(0, 24 * 3600);  ///< delays, durations, lifetimes
 inline constexpr FieldRule kLength = FieldRule::range(1e-3, 1e4);      ///< radii and sizes in metres: never zero
 inline constexpr FieldRule kCount = FieldRule::range(0, 100000);       ///< things counted or made
+inline constexpr FieldRule kPosition = FieldRule::range(-1e4, 1e4);   ///< points and offsets in metres
 } // namespace rules
 
 template <class T>

@@ -137,18 +137,18 @@ void NavMeshAgent::onLiveChanged(bool live) {
 void NavMeshAgent::visitFields(FieldVisitor& v) {
     Behaviour::visitFields(v);
     v.property<float>(
-        "speed", [this] { return speed_; }, [this](float x) { setSpeed(x); });
+        "speed", [this] { return speed_; }, [this](float x) { setSpeed(x); }, FieldRule::range(0, 100));
     v.property<float>(
-        "acceleration", [this] { return acceleration_; }, [this](float x) { setAcceleration(x); });
+        "acceleration", [this] { return acceleration_; }, [this](float x) { setAcceleration(x); }, FieldRule::range(0, 1e3));
     v.property<float>(
-        "angularSpeed", [this] { return angularSpeed_; }, [this](float x) { setAngularSpeed(x); });
+        "angularSpeed", [this] { return angularSpeed_; }, [this](float x) { setAngularSpeed(x); }, FieldRule::range(0, 1e4));
     v.property<float>(
         "stoppingDistance", [this] { return stoppingDistance_; },
-        [this](float x) { setStoppingDistance(x); });
+        [this](float x) { setStoppingDistance(x); }, FieldRule::range(0, 1e3));
     v.property<float>(
-        "radius", [this] { return radius_; }, [this](float x) { setRadius(x); });
+        "radius", [this] { return radius_; }, [this](float x) { setRadius(x); }, FieldRule::range(0.01, 50));
     v.property<float>(
-        "height", [this] { return height_; }, [this](float x) { setHeight(x); });
+        "height", [this] { return height_; }, [this](float x) { setHeight(x); }, FieldRule::range(0.01, 50));
     v.property<int>(
         "areaMask", [this] { return areaMask_; }, [this](int x) { setAreaMask(x); });
     v.property<bool>(

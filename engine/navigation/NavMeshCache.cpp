@@ -1,9 +1,11 @@
 #include "engine/navigation/NavMeshCache.h"
 
+#include "engine/core/DataFile.h"
 #include "engine/scene/SceneFile.h"
 
 #include <array>
 #include <cstring>
+#include <optional>
 #include <fstream>
 #include <system_error>
 
@@ -14,7 +16,7 @@ constexpr std::array<char, 8> kMagic = {'T', 'H', 'N', 'A', 'V', 'M', 'S', 'H'};
 constexpr uint32_t kFormatVersion = 1;
 constexpr size_t kHeaderSize = 32;
 // Far above any real environment's tile; a size field past it is garbage, not a reason to allocate.
-constexpr uint32_t kMaxTileBytes = 256u << 20;
+constexpr uint32_t kMaxTileBytes = 16u << 20; // a place's tile is tens of kilobytes
 
 std::filesystem::path& overrideDirectory() {
     static std::filesystem::path dir;
@@ -65,36 +67,37 @@ std::filesystem::path NavMeshCache::fileFor(std::string_view objectPath) {
 
 NavMeshCache::ReadResult NavMeshCache::read(const std::filesystem::path& file, uint64_t expectedHash) {
     ReadResult result;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return result; // Missing
-    std::array<unsigned char, kHeaderSize> header{};
-    in.read(reinterpret_cast<char*>(header.data()), kHeaderSize);
+    // Only a regular file of bounded size is read: a device or a FIFO in its place must not hang a
+    // level load.
+    std::string error;
+    const std::optional<std::string> bytes = DataFile::read(file, error, kHeaderSize + kMaxTileBytes);
+    if (!bytes) {
+        if (error == "no such file") return result; // Missing
+        result.status = Status::Corrupt;
+        result.reason = error;
+        return result;
+    }
+    const auto* at = reinterpret_cast<const unsigned char*>(bytes->data());
     result.status = Status::Corrupt;
-    if (in.gcount() != static_cast<std::streamsize>(kHeaderSize) ||
-        std::memcmp(header.data(), kMagic.data(), kMagic.size()) != 0) {
+    if (bytes->size() < kHeaderSize || std::memcmp(at, kMagic.data(), kMagic.size()) != 0) {
         result.reason = "bad magic";
         return result;
     }
-    if (get<uint32_t>(&header[8]) != kFormatVersion) {
+    if (get<uint32_t>(at + 8) != kFormatVersion) {
         result.status = Status::Stale; // an older format: rebuilt like any changed input
         return result;
     }
-    const uint32_t size = get<uint32_t>(&header[12]);
-    if (size == 0 || size > kMaxTileBytes) {
+    const uint32_t size = get<uint32_t>(at + 12);
+    if (size == 0 || size > kMaxTileBytes || bytes->size() != kHeaderSize + size) {
         result.reason = "wrong size";
         return result;
     }
-    if (get<uint64_t>(&header[16]) != expectedHash) {
+    if (get<uint64_t>(at + 16) != expectedHash) {
         result.status = Status::Stale;
         return result;
     }
-    std::vector<unsigned char> data(size);
-    in.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(size));
-    if (in.gcount() != static_cast<std::streamsize>(size) || in.peek() != std::ifstream::traits_type::eof()) {
-        result.reason = "wrong size";
-        return result;
-    }
-    if (checksum(data.data(), data.size()) != get<uint64_t>(&header[24])) {
+    std::vector<unsigned char> data(at + kHeaderSize, at + kHeaderSize + size);
+    if (checksum(data.data(), data.size()) != get<uint64_t>(at + 24)) {
         result.reason = "checksum mismatch";
         return result;
     }

@@ -23,10 +23,10 @@ NavMeshBox NavMeshSource::worldBox() const {
 void NavMeshSource::visitFields(FieldVisitor& v) {
     Component::visitFields(v);
     v("shape", shape);
-    v("center", center);
-    v("size", size);
+    v("center", center, rules::kPosition);
+    v("size", size, FieldRule::range(0, 1e4));
     v("walkable", walkable);
-    v("area", area);
+    v("area", area, FieldRule::range(0, 15));
 }
 
 } // namespace engine

@@ -154,12 +154,13 @@ void NavMeshSurface::onLiveChanged(bool live) {
 
 void NavMeshSurface::visitFields(FieldVisitor& v) {
     Behaviour::visitFields(v);
-    v("agentRadius", agentRadius);
-    v("agentHeight", agentHeight);
-    v("agentMaxClimb", agentMaxClimb);
-    v("agentMaxSlope", agentMaxSlope);
-    v("cellSize", cellSize);
-    v("cellHeight", cellHeight);
+    v("agentRadius", agentRadius, FieldRule::range(0.01, 50));
+    v("agentHeight", agentHeight, FieldRule::range(0.01, 50));
+    v("agentMaxClimb", agentMaxClimb, FieldRule::range(0, 50));
+    v("agentMaxSlope", agentMaxSlope, FieldRule::range(0, 90));
+    // Voxels finer than 5 cm over a whole place would take gigabytes to build.
+    v("cellSize", cellSize, FieldRule::range(0.05, 10));
+    v("cellHeight", cellHeight, FieldRule::range(0.02, 10));
     v("useCache", useCache);
 }
 

@@ -13,7 +13,7 @@ ColliderShape BoxCollider::shape() const {
 
 void BoxCollider::visitFields(FieldVisitor& v) {
     Collider::visitFields(v);
-    v("size", size);
+    v("size", size, FieldRule::range(0, 1e4)); // a flat box (0 on an axis) is a floor plate
 }
 
 } // namespace engine

@@ -15,9 +15,9 @@ ColliderShape CapsuleCollider::shape() const {
 
 void CapsuleCollider::visitFields(FieldVisitor& v) {
     Collider::visitFields(v);
-    v("radius", radius);
-    v("height", height);
-    v("direction", direction);
+    v("radius", radius, rules::kLength);
+    v("height", height, FieldRule::range(0, 1e4));
+    v("direction", direction, FieldRule::range(0, 2));
 }
 
 } // namespace engine

@@ -23,9 +23,9 @@ GameObject& Collider::owner() const {
 void Collider::visitFields(FieldVisitor& v) {
     Behaviour::visitFields(v);
     v("isTrigger", isTrigger);
-    v("center", center);
-    v("friction", friction);
-    v("bounciness", bounciness);
+    v("center", center, rules::kPosition);
+    v("friction", friction, FieldRule::range(0, 10));
+    v("bounciness", bounciness, FieldRule::range(0, 1));
 }
 
 void Collider::onLiveChanged(bool live) {

@@ -15,6 +15,9 @@ using namespace detail;
 
 namespace {
 
+// Metres (or radians) a second: far beyond anything thrown in play, short of what breaks the solver.
+constexpr FieldRule kSpeedLimit = FieldRule::range(-1e3, 1e3);
+
 bool finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 glm::vec3 linearMask(int c) {
@@ -221,15 +224,17 @@ bool Rigidbody::isSleeping() const {
 
 void Rigidbody::visitFields(FieldVisitor& v) {
     Component::visitFields(v);
-    v.property<float>("mass", [this] { return mass_; }, [this](float m) { setMass(m); });
-    v.property<float>("drag", [this] { return drag_; }, [this](float d) { setDrag(d); });
-    v.property<float>("angularDrag", [this] { return angularDrag_; }, [this](float d) { setAngularDrag(d); });
+    v.property<float>("mass", [this] { return mass_; }, [this](float m) { setMass(m); }, FieldRule::range(1e-3, 1e6));
+    v.property<float>("drag", [this] { return drag_; }, [this](float d) { setDrag(d); }, FieldRule::range(0, 1e3));
+    v.property<float>("angularDrag", [this] { return angularDrag_; }, [this](float d) { setAngularDrag(d); }, FieldRule::range(0, 1e3));
     v.property<bool>("isKinematic", [this] { return kinematic_; }, [this](bool k) { setKinematic(k); });
     v.property<bool>("useGravity", [this] { return useGravity_; }, [this](bool g) { setUseGravity(g); });
-    v.property<int>("constraints", [this] { return constraints_; }, [this](int c) { setConstraints(c); });
-    v.property<glm::vec3>("velocity", [this] { return velocity(); }, [this](glm::vec3 vel) { setVelocity(vel); });
+    v.property<int>("constraints", [this] { return constraints_; }, [this](int c) { setConstraints(c); },
+                       FieldRule::range(0, RigidbodyConstraints::FreezeAll));
+    v.property<glm::vec3>("velocity", [this] { return velocity(); }, [this](glm::vec3 vel) { setVelocity(vel); },
+                             kSpeedLimit);
     v.property<glm::vec3>("angularVelocity", [this] { return angularVelocity(); },
-                          [this](glm::vec3 w) { setAngularVelocity(w); });
+                          [this](glm::vec3 w) { setAngularVelocity(w); }, kSpeedLimit);
 }
 
 void Rigidbody::onLiveChanged(bool live) {

@@ -13,7 +13,7 @@ ColliderShape SphereCollider::shape() const {
 
 void SphereCollider::visitFields(FieldVisitor& v) {
     Collider::visitFields(v);
-    v("radius", radius);
+    v("radius", radius, rules::kLength);
 }
 
 } // namespace engine

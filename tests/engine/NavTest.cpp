@@ -15,6 +15,7 @@
 #include <fstream>
 #include <glm/gtc/quaternion.hpp>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -328,6 +329,14 @@ TEST_F(NavTest, CachedMeshAnswersLikeTheBakeAndBadCachesAreRebuilt) {
     EXPECT_EQ(surface->loadedFrom(), NavMeshSurface::LoadedFrom::Bake);
     EXPECT_EQ(logCount("is stale; rebaking"), 1u);
     EXPECT_NE(answers(world.system<NavigationSystem>()), baked);
+
+    // A FIFO in the cache's place is not waited on (the load would hang): it counts as corrupt.
+    fs::remove(file);
+    ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+    const NavMeshCache::ReadResult fifo = NavMeshCache::read(file, 0);
+    EXPECT_EQ(fifo.status, NavMeshCache::Status::Corrupt);
+    EXPECT_EQ(fifo.reason, "not a regular file");
+    fs::remove(file);
 }
 
 TEST_F(NavTest, NothingWalkableLeavesNoMeshAndAgentsStand) {

@@ -68,6 +68,14 @@ TEST_F(FieldBoundsTest, GameFieldsRefuseValuesOutsideTheirBounds) {
         {"HumansAi", R"({"detectionRadius": -3})", "/detectionRadius: -3 is out of range"},
         {"destroyMe", R"({"deathtimer": -1})", "/deathtimer: -1 is out of range (0 to 86400)"},
         {"ParticleSystem", R"({"maxParticles": 2000000000})", "/maxParticles: 2000000000 is out of range (0 to 10000)"},
+        {"Rigidbody", R"({"mass": 0})", "/mass: 0 is out of range (0.001 to 1000000)"},
+        {"Rigidbody", R"({"velocity": [0, 1e9, 0]})", "/velocity/1: 1000000000.0 is out of range (-1000 to 1000)"},
+        {"SphereCollider", R"({"radius": -1})", "/radius: -1 is out of range (0.001 to 10000)"},
+        {"CapsuleCollider", R"({"direction": 3})", "/direction: 3 is out of range (0 to 2)"},
+        {"BoxCollider", R"({"size": [1, -1, 1]})", "/size/1: -1 is out of range (0 to 10000)"},
+        {"NavMeshAgent", R"({"speed": 1e6})", "/speed: 1000000.0 is out of range (0 to 100)"},
+        {"NavMeshSurface", R"({"cellSize": 0.001})", "/cellSize: 0.001 is out of range (0.05 to 10)"},
+        {"NavMeshSource", R"({"area": 99})", "/area: 99 is out of range (0 to 15)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.type + " " + c.fields);
