@@ -297,7 +297,12 @@ std::string InputMap::padLabel(int button) {
 
 std::string InputMap::keyPrompt(std::string_view id) const {
     for (int k : keys(id))
-        if (k > 0) return keyLabel(k);
+        if (k > 0) {
+            // A prompt names the modifier, not its side: the icons are small and either side is near.
+            const std::string label = keyLabel(k);
+            if (label.rfind("L-", 0) == 0 || label.rfind("R-", 0) == 0) return label.substr(2);
+            return label;
+        }
     return "—";
 }
 

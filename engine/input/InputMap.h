@@ -84,7 +84,8 @@ public:
     static std::string keyLabel(int scancode);
     /// A pad button's name as printed on the pad ("A", "RB", "START"…).
     static std::string padLabel(int button);
-    /// The label of `id`'s first bound key (for prompts); "—" when it has none.
+    /// The label of `id`'s first bound key for prompts, a modifier without its side ("SHIFT"); "—"
+    /// when it has none.
     std::string keyPrompt(std::string_view id) const;
     /// The label of `id`'s first bound pad button; "—" when none.
     std::string padPrompt(std::string_view id) const;
