@@ -8,7 +8,8 @@
 namespace engine {
 
 /// Follows the device in use for one prompt or control: while on, `onChange` runs at once and again
-/// whenever the player switches between keyboard, mouse, pad and touch. Going off (or away) stops it.
+/// whenever the player switches between keyboard, mouse, pad and touch, and when the controls are
+/// remapped (the prompt's key may have changed). Going off (or away) stops it.
 class DeviceWatch {
   public:
     DeviceWatch() = default;
@@ -22,6 +23,7 @@ class DeviceWatch {
 
   private:
     Event<InputDevice>::Token token_ = 0;
+    Event<>::Token bindingsToken_ = 0;
 };
 
 } // namespace engine

@@ -22,7 +22,8 @@ namespace engine {
 /// "Submit" (return, keypad enter, gamepad A), "Cancel" (escape, gamepad B or start); the level's
 /// actions, never on a mouse button: "Attack" (F, right ctrl, gamepad X), "Jetpack" (Q, gamepad Y),
 /// "Boost" (shift, right shoulder), "Vanish" (E, left shoulder).
-/// Several sources of one axis: the largest magnitude wins. Scripted values (headless runs, the bot,
+/// These are the shipped keys and pad buttons; InputMap::current() holds the ones in use (the player
+/// may remap them). Several sources of one axis: the largest magnitude wins. Scripted values (headless runs, the bot,
 /// scenarios) replace every device for their axis, button or key while they are set.
 ///
 /// The device in use (lastDevice) is the one of the player's last press or touch: a key, a mouse

@@ -1,11 +1,13 @@
 #include "engine/input/InputBindings.h"
 
+#include "engine/input/InputMap.h"
+
 #include <SDL_gamecontroller.h>
 #include <SDL_scancode.h>
 
 namespace engine {
 
-const std::vector<AxisBinding>& axisBindings() {
+const std::vector<AxisBinding>& defaultAxisBindings() {
     static const std::vector<AxisBinding> axes = {
         {"Horizontal", {SDL_SCANCODE_A, SDL_SCANCODE_LEFT}, {SDL_SCANCODE_D, SDL_SCANCODE_RIGHT},
          SDL_CONTROLLER_AXIS_LEFTX, 1.0f, AxisBinding::Mouse::None},
@@ -17,7 +19,7 @@ const std::vector<AxisBinding>& axisBindings() {
     return axes;
 }
 
-const std::vector<ButtonBinding>& buttonBindings() {
+const std::vector<ButtonBinding>& defaultButtonBindings() {
     static const std::vector<ButtonBinding> buttons = {
         {"Fire1", {SDL_SCANCODE_LCTRL, 0}, 0, {SDL_CONTROLLER_BUTTON_A, -1}},
         {"Fire2", {SDL_SCANCODE_LALT, 0}, 1, {SDL_CONTROLLER_BUTTON_Y, -1}},
@@ -33,5 +35,8 @@ const std::vector<ButtonBinding>& buttonBindings() {
     };
     return buttons;
 }
+
+const std::vector<AxisBinding>& axisBindings() { return InputMap::current().axes(); }
+const std::vector<ButtonBinding>& buttonBindings() { return InputMap::current().buttons(); }
 
 } // namespace engine

@@ -26,10 +26,15 @@ struct ButtonBinding {
     std::array<int, 2> padButtons{-1, -1}; ///< SDL_GameControllerButton, -1 = none
 };
 
-/// The game's axes: Horizontal, Vertical, Mouse X, Mouse Y.
+/// The game's axes as shipped: Horizontal, Vertical, Mouse X, Mouse Y.
+const std::vector<AxisBinding>& defaultAxisBindings();
+/// The game's buttons as shipped: Fire1, Fire2, Fire3, Jump, Submit, Cancel, and the level's Attack,
+/// Jetpack, Boost and Vanish.
+const std::vector<ButtonBinding>& defaultButtonBindings();
+
+/// The axes as bound now (InputMap::current(), the defaults unless the player remapped them).
 const std::vector<AxisBinding>& axisBindings();
-/// The game's buttons: Fire1, Fire2, Fire3, Jump, Submit, Cancel, and the level's Attack, Jetpack,
-/// Boost and Vanish.
+/// The buttons as bound now, in the order of defaultButtonBindings().
 const std::vector<ButtonBinding>& buttonBindings();
 
 } // namespace engine

@@ -4,9 +4,36 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
+#include "engine/input/InputMap.h"
 #include "engine/ui/Text.h"
 
+#include <algorithm>
+
 namespace engine {
+namespace {
+
+// "{Jump}" becomes the key or pad button Jump is bound to now; other braces stay as they are.
+std::string withBindings(const std::string& text, InputDevice device) {
+    if (device == InputDevice::Touch || text.find('{') == std::string::npos) return text;
+    const InputMap& map = InputMap::current();
+    std::string out;
+    size_t at = 0;
+    while (at < text.size()) {
+        const size_t open = text.find('{', at);
+        const size_t close = open == std::string::npos ? open : text.find('}', open);
+        if (close == std::string::npos) break;
+        const std::string id = text.substr(open + 1, close - open - 1);
+        out += text.substr(at, open - at);
+        if (InputMap::findAction(id))
+            out += device == InputDevice::Gamepad ? map.padPrompt(id) : map.keyPrompt(id);
+        else
+            out += text.substr(open, close - open + 1);
+        at = close + 1;
+    }
+    return out + text.substr(std::min(at, text.size()));
+}
+
+} // namespace
 
 Text* DevicePrompt::label() {
     Text* text = target.get();
@@ -17,7 +44,9 @@ Text* DevicePrompt::label() {
     return text;
 }
 
-std::string DevicePrompt::textFor(InputDevice device) const {
+std::string DevicePrompt::textFor(InputDevice device) const { return withBindings(wordsFor(device), device); }
+
+std::string DevicePrompt::wordsFor(InputDevice device) const {
     const std::string& fallback = touch.empty() ? loaded_ : touch;
     auto first = [&](const std::string& a, const std::string& b) -> const std::string& {
         return !a.empty() ? a : !b.empty() ? b : fallback;

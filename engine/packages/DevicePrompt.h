@@ -13,7 +13,8 @@ class Text;
 /// A hint whose words follow the device in use: while live, `target` (the Text on this object when
 /// empty) reads the entry for Input::lastDevice(), changed as the device changes. An empty entry falls
 /// back: keyboard and mouse to each other (one player, two hands), then to `touch`; an empty `touch`
-/// is the text the label was loaded with.
+/// is the text the label was loaded with. "{Jump}" in an entry (any remappable action's id, see
+/// InputMap) reads as the key or pad button bound to it now, and the label follows a remap.
 class DevicePrompt : public Behaviour {
   public:
     Handle<Text> target;
@@ -32,6 +33,7 @@ class DevicePrompt : public Behaviour {
 
   private:
     Text* label();
+    std::string wordsFor(InputDevice device) const;
 
     DeviceWatch watch_;
     std::string loaded_; // the label's own text, the touch wording when `touch` is empty

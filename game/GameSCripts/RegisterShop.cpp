@@ -2,6 +2,7 @@
 
 #include "engine/scene/AssetValidator.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "game/GameSCripts/Settings/RegisterControls.h"
 #include "game/GameSCripts/Settings/SettingsBtn.h"
 #include "game/GameSCripts/Settings/SettingsManager.h"
 #include "game/GameSCripts/Settings/SettingsMenu.h"
@@ -44,6 +45,7 @@ void registerShop(engine::ComponentRegistry& r) {
         .method("Set_Graphics", &SettingsMenu::Set_Graphics)
         .method("default1", &SettingsMenu::default1);
     r.add<SettingsBtn>("SettingsBtn").method("OnSettingsBtn", &SettingsBtn::OnSettingsBtn);
+    registerControls(r);
 
     engine::AssetValidator::addChecker("shop", &WearableCatalogue::check);
 }
