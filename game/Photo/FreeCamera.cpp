@@ -33,6 +33,10 @@ void FreeCamera::move(const glm::vec3& input, float seconds) {
     position_ = clamped(position_ + (flat * moveSpeed + glm::vec3(0.0f, in.y * liftSpeed, 0.0f)) * seconds);
 }
 
+void FreeCamera::lift(float metres) {
+    if (std::isfinite(metres)) position_ = clamped(position_ + glm::vec3(0.0f, metres, 0.0f));
+}
+
 glm::quat FreeCamera::rotation() const {
     return glm::angleAxis(glm::radians(yaw_), glm::vec3(0.0f, 1.0f, 0.0f)) *
            glm::angleAxis(glm::radians(pitch_), glm::vec3(1.0f, 0.0f, 0.0f));

@@ -34,6 +34,8 @@ class FreeCamera {
     void turn(float yawDegrees, float pitchDegrees);
     /// Moves for `seconds` by input -1..1: x to the right, y up, z forward (along the floor).
     void move(const glm::vec3& input, float seconds);
+    /// Rises by `metres` (negative: sinks), as far as the bounds allow.
+    void lift(float metres);
 
     glm::vec3 position() const { return position_; }
     glm::quat rotation() const;

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <glm/geometric.hpp>
 
 using namespace engine;
 
@@ -40,6 +41,10 @@ void PhotoMode::SetActive(const Handle<GameObject>& object, bool active) {
 
 void PhotoMode::Enter() {
     if (_active) return;
+    if (Time::timeScale() != 0.0f) {
+        Log::warning("PhotoMode: opens over a paused level only");
+        return;
+    }
     Camera* camera = Camera::main();
     if (!camera) {
         Log::error("PhotoMode: there is no main camera to fly");
@@ -60,8 +65,10 @@ void PhotoMode::Enter() {
     const GameObject* player = gameObject().world().findWithTag("Player");
     // Without a player the camera's own spot, a standing height up, stands in for the player's feet.
     bounds.centre = player ? player->transform().position() : cameraPosition_ - glm::vec3(0.0f, 1.7f, 0.0f);
-    bounds.radius = radius;
-    bounds.highest = highest;
+    // An intro shot may stand further off: the bounds take it in rather than jump the view.
+    const glm::vec3 off = cameraPosition_ - bounds.centre;
+    bounds.radius = std::max(radius, glm::length(glm::vec2(off.x, off.z)));
+    bounds.highest = std::max(highest, off.y);
     free_.moveSpeed = moveSpeed;
     free_.reset(cameraPosition_, cameraRotation_, bounds);
 
@@ -249,9 +256,18 @@ void PhotoMode::ReadKeys() {
     if (Input::getKeyDown("x") || Input::getPadButtonDown("dpad down")) ZoomOut();
 }
 
+float PhotoMode::PinchSpread(const Touch& a, const Touch& b) {
+    auto held = [](const Touch& t) { return t.phase == TouchPhase::Moved || t.phase == TouchPhase::Stationary; };
+    if (!held(a) || !held(b)) return 0.0f;
+    const float now = glm::distance(a.position, b.position);
+    const float before = glm::distance(a.position - a.deltaPosition, b.position - b.deltaPosition);
+    return now - before;
+}
+
 void PhotoMode::update() {
     if (!_active) return;
     ReadKeys();
+    if (Input::touchCount() == 2) free_.lift(PinchSpread(Input::getTouch(0), Input::getTouch(1)) * pinchLift);
     // Real seconds: the level's clock stands still the whole time.
     const float dt = Time::unscaledDeltaTime();
     const float keyTurn = keyTurnSpeed * dt;
@@ -294,6 +310,7 @@ void PhotoMode::visitFields(FieldVisitor& v) {
     v("moveSpeed", moveSpeed);
     v("lookSpeed", lookSpeed);
     v("keyTurnSpeed", keyTurnSpeed);
+    v("pinchLift", pinchLift);
     v("minFieldOfView", minFieldOfView);
     v("maxFieldOfView", maxFieldOfView);
     v("fieldOfViewStep", fieldOfViewStep);

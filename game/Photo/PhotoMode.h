@@ -4,6 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
 #include "engine/input/DeviceWatch.h"
+#include "engine/input/Touch.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ColorGrade.h"
 #include "engine/ui/Text.h"
@@ -32,6 +33,7 @@ class PhotoMode : public engine::Behaviour {
     float moveSpeed = 5.0f;       ///< metres a second
     float lookSpeed = 3.0f;       ///< degrees per look unit (a tenth of a dragged pixel, a frame of full stick)
     float keyTurnSpeed = 90.0f;   ///< degrees a second the look keys (J L I K) turn
+    float pinchLift = 0.01f;      ///< metres the camera rises per pixel two fingers spread apart
     float minFieldOfView = 20.0f; ///< degrees
     float maxFieldOfView = 100.0f;
     float fieldOfViewStep = 5.0f;
@@ -50,6 +52,10 @@ class PhotoMode : public engine::Behaviour {
     void PreviousFilter();
     void ZoomIn();
     void ZoomOut();
+
+    /// Pixels two fingers moved apart since the last frame (negative: together); 0 unless both are
+    /// down and were last frame too.
+    static float PinchSpread(const engine::Touch& a, const engine::Touch& b);
 
     void update() override;
     void lateUpdate() override;

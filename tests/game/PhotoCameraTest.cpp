@@ -1,4 +1,5 @@
 #include "game/Photo/FreeCamera.h"
+#include "game/Photo/PhotoMode.h"
 
 #include <gtest/gtest.h>
 
@@ -65,6 +66,36 @@ TEST(PhotoFreeCamera, TurningWrapsTheYawAndStopsShortOfStraightUpOrDown) {
     c.turn(std::nanf(""), 1.0f); // bad input changes nothing
     EXPECT_NEAR(c.yaw(), 10.0f, kEps);
     EXPECT_GT(forwardOf(c).y, 0.99f * std::sin(glm::radians(FreeCamera::kMaxPitch))) << "negative pitch looks up";
+}
+
+TEST(PhotoFreeCamera, PinchingLiftsByTheSpreadOfTwoHeldFingers) {
+    using engine::Touch;
+    using engine::TouchPhase;
+    auto finger = [](glm::vec2 at, glm::vec2 moved, TouchPhase phase) {
+        Touch t;
+        t.position = at;
+        t.deltaPosition = moved;
+        t.phase = phase;
+        return t;
+    };
+    const struct {
+        Touch a, b;
+        float spread;
+    } cases[] = {
+        {finger({100, 0}, {10, 0}, TouchPhase::Moved), finger({0, 0}, {-10, 0}, TouchPhase::Moved), 20.0f},
+        {finger({100, 0}, {-10, 0}, TouchPhase::Moved), finger({0, 0}, {0, 0}, TouchPhase::Stationary), -10.0f},
+        {finger({100, 0}, {0, 50}, TouchPhase::Moved), finger({0, 0}, {0, 50}, TouchPhase::Moved), 0.0f},
+        {finger({100, 0}, {30, 0}, TouchPhase::Began), finger({0, 0}, {0, 0}, TouchPhase::Moved), 0.0f},
+        {finger({100, 0}, {30, 0}, TouchPhase::Moved), finger({0, 0}, {0, 0}, TouchPhase::Ended), 0.0f},
+    };
+    for (const auto& c : cases) EXPECT_NEAR(PhotoMode::PinchSpread(c.a, c.b), c.spread, kEps);
+
+    FreeCamera cam;
+    cam.reset({0.0f, 2.0f, 0.0f}, glm::quat(1, 0, 0, 0), around({}));
+    cam.lift(1.5f);
+    EXPECT_NEAR(cam.position().y, 3.5f, kEps);
+    cam.lift(-100.0f);
+    EXPECT_NEAR(cam.position().y, 0.5f, kEps);
 }
 
 } // namespace
