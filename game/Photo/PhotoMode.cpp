@@ -16,12 +16,15 @@
 #include "game/Photo/PhotoMoveButton.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <glm/geometric.hpp>
 
 using namespace engine;
 
 namespace {
+
+constexpr FieldRule kFieldOfView = FieldRule::range(1, 179); // degrees a camera can draw
 
 float KeyPair(const char* minus, const char* plus) {
     return (Input::getKey(plus) ? 1.0f : 0.0f) - (Input::getKey(minus) ? 1.0f : 0.0f);
@@ -168,7 +171,7 @@ void PhotoMode::ApplyFilter() {
 
 void PhotoMode::ApplyFieldOfView() {
     const float lo = std::max(1.0f, minFieldOfView), hi = std::max(lo, maxFieldOfView);
-    _fieldOfView = std::clamp(_fieldOfView, lo, hi);
+    _fieldOfView = std::isfinite(_fieldOfView) ? std::clamp(_fieldOfView, lo, hi) : cameraFieldOfView_;
     if (Text* t = _fieldOfViewText.get()) {
         char text[16];
         std::snprintf(text, sizeof text, "%.0f°", static_cast<double>(_fieldOfView));
@@ -305,19 +308,19 @@ void PhotoMode::visitFields(FieldVisitor& v) {
     v("_filterName", _filterName);
     v("_fieldOfViewText", _fieldOfViewText);
     v("_grade", _grade);
-    v("radius", radius);
-    v("highest", highest);
-    v("moveSpeed", moveSpeed);
-    v("lookSpeed", lookSpeed);
-    v("keyTurnSpeed", keyTurnSpeed);
-    v("pinchLift", pinchLift);
-    v("minFieldOfView", minFieldOfView);
-    v("maxFieldOfView", maxFieldOfView);
-    v("fieldOfViewStep", fieldOfViewStep);
-    v("noticeSeconds", noticeSeconds);
+    v("radius", radius, rules::kLength);
+    v("highest", highest, FieldRule::range(0, 1000));
+    v("moveSpeed", moveSpeed, FieldRule::range(0, 100));
+    v("lookSpeed", lookSpeed, FieldRule::range(0, 100));
+    v("keyTurnSpeed", keyTurnSpeed, FieldRule::range(0, 1000));
+    v("pinchLift", pinchLift, FieldRule::range(0, 1));
+    v("minFieldOfView", minFieldOfView, kFieldOfView);
+    v("maxFieldOfView", maxFieldOfView, kFieldOfView);
+    v("fieldOfViewStep", fieldOfViewStep, FieldRule::range(0.1, 90));
+    v("noticeSeconds", noticeSeconds, rules::kSeconds);
     v("_active", _active);
-    v("_filter", _filter);
-    v("_fieldOfView", _fieldOfView);
+    v("_filter", _filter, FieldRule::range(0, static_cast<double>(PhotoFilter::all().size() - 1)));
+    v("_fieldOfView", _fieldOfView, kFieldOfView);
     v("_lastPhoto", _lastPhoto);
     v("_freeCamera", free_);
 }
