@@ -187,7 +187,7 @@ void PhotoMode::TakePhoto() {
     const Renderer* renderer = gameObject().world().findSystem<Renderer>();
     if (!renderer || !renderer->context()) {
         Log::warning("PhotoMode: no window, so no photo");
-        ShowNotice("No photo here: this run has no window to take it from");
+        ShowNotice("No photo here: this run has no window to take it from", true);
         return;
     }
     capturing_ = true;
@@ -216,7 +216,7 @@ Routine PhotoMode::Capture() {
     if (!file) {
         _lastPhoto.clear();
         Log::error("PhotoMode: the photo was not saved: " + error);
-        ShowNotice("The photo was NOT saved: " + error);
+        ShowNotice("The photo was NOT saved: " + error, true);
         co_return;
     }
     _lastPhoto = file->string();
@@ -225,8 +225,12 @@ Routine PhotoMode::Capture() {
     ShowNotice("Photo saved to " + _lastPhoto);
 }
 
-void PhotoMode::ShowNotice(const std::string& text) {
-    if (Text* t = _notice.get()) t->setText(text);
+void PhotoMode::ShowNotice(const std::string& text, bool failed) {
+    if (Text* t = _notice.get()) {
+        t->setText(text);
+        t->color = failed ? failureColor : noticeColor;
+    }
+    SetActive(_noticePanel, !text.empty());
     stopRoutine(noticeRoutine_);
     if (!text.empty()) noticeRoutine_ = startRoutine(ClearNoticeLater());
 }
@@ -234,6 +238,7 @@ void PhotoMode::ShowNotice(const std::string& text) {
 Routine PhotoMode::ClearNoticeLater() {
     co_await WaitRealtime(noticeSeconds); // the game's clock is stopped here
     if (Text* t = _notice.get()) t->setText("");
+    SetActive(_noticePanel, false);
 }
 
 // ---- input --------------------------------------------------------------------------------------
@@ -304,6 +309,7 @@ void PhotoMode::visitFields(FieldVisitor& v) {
     v("_hide", _hide);
     v("_panel", _panel);
     v("_touchControls", _touchControls);
+    v("_noticePanel", _noticePanel);
     v("_notice", _notice);
     v("_filterName", _filterName);
     v("_fieldOfViewText", _fieldOfViewText);
@@ -317,6 +323,8 @@ void PhotoMode::visitFields(FieldVisitor& v) {
     v("minFieldOfView", minFieldOfView, kFieldOfView);
     v("maxFieldOfView", maxFieldOfView, kFieldOfView);
     v("fieldOfViewStep", fieldOfViewStep, FieldRule::range(0.1, 90));
+    v("noticeColor", noticeColor);
+    v("failureColor", failureColor);
     v("noticeSeconds", noticeSeconds, rules::kSeconds);
     v("_active", _active);
     v("_filter", _filter, FieldRule::range(0, static_cast<double>(PhotoFilter::all().size() - 1)));

@@ -11,6 +11,7 @@
 #include "game/Photo/FreeCamera.h"
 
 #include <glm/gtc/quaternion.hpp>
+#include <glm/vec4.hpp>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@ class PhotoMode : public engine::Behaviour {
     std::vector<engine::Handle<engine::GameObject>> _hide; ///< the HUD's controls: hidden, so their keys sleep too
     engine::Handle<engine::GameObject> _panel;             ///< photo mode's own screen
     engine::Handle<engine::GameObject> _touchControls;     ///< move buttons, shown while touch is in use
+    engine::Handle<engine::GameObject> _noticePanel;       ///< behind the notice, shown while it says something
     engine::Handle<engine::Text> _notice;                  ///< where the last photo went, or why it did not
     engine::Handle<engine::Text> _filterName;
     engine::Handle<engine::Text> _fieldOfViewText;
@@ -37,7 +39,9 @@ class PhotoMode : public engine::Behaviour {
     float minFieldOfView = 20.0f; ///< degrees
     float maxFieldOfView = 100.0f;
     float fieldOfViewStep = 5.0f;
-    float noticeSeconds = 6.0f; ///< real seconds the notice stays
+    glm::vec4 noticeColor{1.0f, 0.95f, 0.6f, 1.0f};  ///< the notice of a saved photo
+    glm::vec4 failureColor{1.0f, 0.5f, 0.45f, 1.0f}; ///< the notice of one that was not
+    float noticeSeconds = 6.0f;                      ///< real seconds the notice stays
 
     bool _active = false;
     int _filter = 0; ///< index into PhotoFilter::all(), kept for the next visit within the level
@@ -69,7 +73,7 @@ class PhotoMode : public engine::Behaviour {
     void StepFieldOfView(float by);
     void ApplyFilter();
     void ApplyFieldOfView();
-    void ShowNotice(const std::string& text);
+    void ShowNotice(const std::string& text, bool failed = false);
     void ShowTouchControls();
     void ReadKeys();
     glm::vec3 MoveInput() const;
