@@ -81,7 +81,7 @@ std::filesystem::path PicturesFolder::resolve() {
 }
 
 std::string PicturesFolder::photoName(const LocalDateTime& when) {
-    // Dots between the time's parts: colons are not allowed in file names everywhere.
+    // Dots between hours, minutes and seconds: colons are not allowed in file names everywhere.
     char name[64];
     std::snprintf(name, sizeof name, "TinyHavoc %04d-%02d-%02d %02d.%02d.%02d", when.year, when.month, when.day,
                   when.hour, when.minute, when.second);
