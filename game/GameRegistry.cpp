@@ -13,6 +13,7 @@
 #include "game/GameSCripts/RegisterShop.h"
 #include "game/Cutscenes/RegisterCutscenes.h"
 #include "game/Enemies/RegisterEnemies.h"
+#include "game/Photo/RegisterPhoto.h"
 #include "game/Player/RegisterPickups.h"
 #include "game/Player/RegisterPlayer.h"
 #include "game/Player/RegisterWorldProps.h"
@@ -55,4 +56,5 @@ void registerGameComponents() {
     registerEnemies(r);
     registerCutscenes(r);
     registerBrawl(r);
+    registerPhoto(r);
 }
