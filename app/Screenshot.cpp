@@ -1,18 +1,16 @@
 #include "app/Screenshot.h"
 
-#include <system_error>
+#include "engine/platform/PngFile.h"
 
-// The writer's functions stay private to this file, so another copy of the library in the link
-// (libstb) cannot clash with them.
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb/stb_image_write.h>
+#include <fstream>
+#include <system_error>
 
 namespace app {
 
 bool writePng(const std::filesystem::path& file, int width, int height, const std::vector<uint8_t>& rgb,
               std::string& error) {
-    if (width <= 0 || height <= 0 || rgb.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 3) {
+    const std::vector<uint8_t> png = engine::PngFile::encode(width, height, rgb);
+    if (width <= 0 || height <= 0 || png.empty()) {
         error = "no picture to write";
         return false;
     }
@@ -20,7 +18,9 @@ bool writePng(const std::filesystem::path& file, int width, int height, const st
         std::error_code ec;
         std::filesystem::create_directories(file.parent_path(), ec);
     }
-    if (!stbi_write_png(file.string().c_str(), width, height, 3, rgb.data(), width * 3)) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    if (!out.flush()) {
         error = "cannot write " + file.string();
         return false;
     }
