@@ -91,7 +91,9 @@ void DangerEdgeTint::lateUpdate() {
     const GameManager* gm = GameManager::Instance.get();
     if (cam && gm && gm->_isGameRunning) {
         const glm::vec3 eye = cam->transform().position();
-        for (const glm::vec3& at : AlertIcon::ChaserPositions()) {
+        for (const glm::vec3& feet : AlertIcon::ChaserPositions()) {
+            // The body's middle: a human whose feet just leave the picture is still in sight.
+            const glm::vec3 at = feet + glm::vec3(0.0f, 1.0f, 0.0f);
             const int edge = EdgeFor(cam->worldToViewportPoint(at));
             if (edge < 0) continue;
             target[edge] = std::max(target[edge], StrengthAt(glm::length(at - eye)));

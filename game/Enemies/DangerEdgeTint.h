@@ -34,7 +34,7 @@ class DangerEdgeTint : public engine::Behaviour {
     void visitFields(engine::FieldVisitor& v) override;
 
   private:
-    static constexpr int kStrips = 6;
+    static constexpr int kStrips = 12;
     void Build();
     void Paint();
 

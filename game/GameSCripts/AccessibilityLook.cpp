@@ -3,6 +3,7 @@
 #include "engine/core/Fields.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "game/Shared/AccessibilityOptions.h"
@@ -39,21 +40,35 @@ void AccessibilityLook::ScaleText(float scale) {
     for (const Label& l : labels_) known.insert(l.text.get());
     // New labels keep the size they were made with as their normal size.
     for (Text* t : gameObject().getComponentsInChildren<Text>(true))
-        if (!known.contains(t)) labels_.push_back({t, t->fontSize, t->minSize, t->maxSize});
+        if (!known.contains(t)) labels_.push_back({t, t->fontSize, t->minSize, t->maxSize, t->bestFit});
     for (Label& l : labels_) {
         Text* t = l.text.get();
         t->fontSize = Scaled(l.fontSize, scale);
-        t->minSize = Scaled(l.minSize, scale);
-        t->maxSize = Scaled(l.maxSize, scale);
+        if (scale == 1.0f) {
+            t->bestFit = l.bestFit, t->minSize = l.minSize, t->maxSize = l.maxSize;
+            continue;
+        }
+        // Grow up to the scaled size where the box has room, never below the size it had.
+        t->bestFit = true;
+        t->minSize = l.bestFit ? l.minSize : l.fontSize;
+        t->maxSize = Scaled(l.bestFit ? l.maxSize : l.fontSize, scale);
     }
     appliedScale = scale;
+}
+
+bool AccessibilityLook::WantsPlate(const Text& text) {
+    // Dark words already sit on something light, and a button is its own backing.
+    const glm::vec4& c = text.color;
+    if (0.299f * c.r + 0.587f * c.g + 0.114f * c.b < 0.5f) return false;
+    const Transform* parent = text.gameObject().transform().parent();
+    return parent && !parent->gameObject().getComponent<Button>();
 }
 
 void AccessibilityLook::AddContrast(Text& text) {
     Contrast c;
     c.text = &text;
     GameObject& owner = text.gameObject();
-    if (Transform* parent = owner.transform().parent()) {
+    if (Transform* parent = owner.transform().parent(); parent && WantsPlate(text)) {
         // A plate in the label's own rect, drawn just before it among its siblings.
         GameObject* plate = gameObject().world().createObject(owner.name() + "Plate", parent);
         auto* mine = owner.getComponent<RectTransform>();

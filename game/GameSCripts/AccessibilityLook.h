@@ -9,7 +9,8 @@
 #include <vector>
 
 /// Applies the player's text size to every label under its canvas, and in high contrast puts dark
-/// plates behind the labels under `contrastRoots` and gives them strong outlines. Sits on each
+/// plates behind the light labels under `contrastRoots` that do not sit on a button, and gives them
+/// all strong outlines. Larger text grows only as far as its box allows, so layouts keep fitting. Sits on each
 /// scene's HUD or menu canvas, where it also reads the options from the store as the scene wakes.
 /// Labels made later (captions, notices) are picked up on the next look, twice a second.
 class AccessibilityLook : public engine::Behaviour {
@@ -27,6 +28,7 @@ class AccessibilityLook : public engine::Behaviour {
     struct Label {
         engine::Handle<engine::Text> text;
         int fontSize = 0, minSize = 0, maxSize = 0;
+        bool bestFit = false;
     };
     struct Contrast {
         engine::Handle<engine::Text> text;
@@ -41,6 +43,7 @@ class AccessibilityLook : public engine::Behaviour {
     void ScaleText(float scale);
     void SetContrast(bool on);
     void AddContrast(engine::Text& text);
+    static bool WantsPlate(const engine::Text& text);
 
     std::vector<Label> labels_;
     std::vector<Contrast> contrast_;
