@@ -104,6 +104,8 @@ void DangerEdgeTint::lateUpdate() {
         const float d = target[e] - edges[e];
         edges[e] += std::clamp(d, -step, step);
     }
+    const auto most = std::max_element(edges.begin(), edges.end());
+    strongestEdge = *most > 0.001f ? static_cast<int>(most - edges.begin()) : -1;
     Paint();
 }
 
@@ -115,4 +117,5 @@ void DangerEdgeTint::visitFields(FieldVisitor& v) {
     v("thickness", thickness);
     v("fadePerSecond", fadePerSecond);
     v("edges", edges);
+    v("strongestEdge", strongestEdge);
 }

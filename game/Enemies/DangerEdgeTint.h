@@ -23,6 +23,7 @@ class DangerEdgeTint : public engine::Behaviour {
     float fadePerSecond = 3.0f; ///< how fast an edge follows its target strength
     /// Strength of each edge now, 0..1: left, right, bottom, top (read by scenarios).
     std::vector<float> edges{0.0f, 0.0f, 0.0f, 0.0f};
+    int strongestEdge = -1; ///< the edge glowing most now, -1 for none
 
     /// Which edge a viewport point belongs to, or -1 when it is on screen in front of the camera.
     static int EdgeFor(const glm::vec3& viewport);

@@ -16,7 +16,7 @@
 class AccessibilityLook : public engine::Behaviour {
   public:
     std::vector<engine::Handle<engine::GameObject>> contrastRoots;
-    float lookSeconds = 0.5f; ///< real seconds between looks for new labels
+    float lookSeconds = 0.5f;  ///< real seconds between looks for new labels
     float appliedScale = 1.0f; ///< the text scale last applied (read by scenarios)
     bool appliedContrast = false;
 

@@ -14,9 +14,9 @@
 class AccessibilityPanel : public engine::Behaviour {
   public:
     std::string _OnBtnSprite, _OffBtnSprite;
-    std::vector<engine::Handle<engine::Image>> captionsImage;     ///< 0 on, 1 off
-    std::vector<engine::Handle<engine::Image>> textSizeImage;     ///< Normal, Large, Largest
-    std::vector<engine::Handle<engine::Image>> contrastImage;     ///< 0 on, 1 off
+    std::vector<engine::Handle<engine::Image>> captionsImage;      ///< 0 on, 1 off
+    std::vector<engine::Handle<engine::Image>> textSizeImage;      ///< Normal, Large, Largest
+    std::vector<engine::Handle<engine::Image>> contrastImage;      ///< 0 on, 1 off
     std::vector<engine::Handle<engine::Image>> reducedMotionImage; ///< 0 on, 1 off
 
     void Open();

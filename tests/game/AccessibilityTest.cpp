@@ -64,10 +64,15 @@ TEST(CaptionFeed, ArrowPointsWhereTheSoundIsAsTheCameraSeesIt) {
         glm::vec3 viewport;
         std::string arrow;
     } const cases[] = {
-        {{0.5f, 0.5f, 5.0f}, "↑"},  {{0.9f, 0.2f, 5.0f}, "↑"},  {{-0.3f, 0.5f, 5.0f}, "←"},
-        {{1.4f, 0.5f, 5.0f}, "→"},  {{0.5f, 0.5f, -5.0f}, "↓"}, {{0.9f, 0.5f, -5.0f}, "↓"},
+        {{0.5f, 0.5f, 5.0f}, "↑"},
+        {{0.9f, 0.2f, 5.0f}, "↑"},
+        {{-0.3f, 0.5f, 5.0f}, "←"},
+        {{1.4f, 0.5f, 5.0f}, "→"},
+        {{0.5f, 0.5f, -5.0f}, "↓"},
+        {{0.9f, 0.5f, -5.0f}, "↓"},
         // Behind the camera the picture is mirrored: far "right" there is to the left.
-        {{1.6f, 0.5f, -2.0f}, "←"}, {{-0.8f, 0.5f, -2.0f}, "→"},
+        {{1.6f, 0.5f, -2.0f}, "←"},
+        {{-0.8f, 0.5f, -2.0f}, "→"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CaptionFeed::ArrowFor(c.viewport), c.arrow) << c.viewport.x << " " << c.viewport.z;
@@ -145,9 +150,10 @@ TEST(AccessibilityLook, LargerTextGrowsOnlyAsFarAsItsBoxAndNormalRestoresIt) {
     TestWorld w;
     const Json text = component("Text", {{"text", "03:00"}, {"fontSize", 40}});
     const Json fit = component("Text", {{"text", "OK"}, {"bestFit", true}, {"minSize", 20}, {"maxSize", 44}});
-    w.build(Json::array({object("Canvas", {component("Canvas"), component("RectTransform"), component("AccessibilityLook")},
-                                Json::array({object("Timer", {component("RectTransform"), text}),
-                                             object("Label", {component("RectTransform"), fit})}))}));
+    w.build(
+        Json::array({object("Canvas", {component("Canvas"), component("RectTransform"), component("AccessibilityLook")},
+                            Json::array({object("Timer", {component("RectTransform"), text}),
+                                         object("Label", {component("RectTransform"), fit})}))}));
     w.frames(1);
     auto* timer = w.get<engine::Text>("Canvas/Timer");
     auto* label = w.get<engine::Text>("Canvas/Label");
@@ -203,7 +209,8 @@ press AccessibilityButton
 press Canvas/AccessibilityPanel/CaptionsOn
 press Canvas/AccessibilityPanel/TextLargest
 press Canvas/AccessibilityPanel/MotionOn
-)"), 0);
+)"),
+              0);
     EXPECT_EQ(RunScenario(dir, "after.scn", R"(expect prefs-int Captions 1
 expect prefs-int TextSize 2
 expect prefs-int ReducedMotion 1
@@ -221,6 +228,7 @@ press AccessibilityButton
 frames 1
 expect text Canvas/AccessibilityPanel/TextLargest/Label "✓ LARGEST"
 expect text Canvas/AccessibilityPanel/MotionOn/Label "✓ ON"
-)"), 0);
+)"),
+              0);
     if (!HasFailure()) fs::remove_all(dir);
 }
