@@ -5,7 +5,9 @@
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/GameSCripts/AudioManager.h"
 #include "game/GameSCripts/GameManager.h"
+#include "game/Shared/AccessibilityOptions.h"
 
 #include <cmath>
 
@@ -60,6 +62,15 @@ void AlertIcon::Count(bool after) {
     if (after == counted_) return;
     counted_ = after;
     chasers_ += after ? 1 : -1;
+    std::erase_if(after_, [this](const Handle<AlertIcon>& h) { return !h || h.get() == this; });
+    if (after) after_.emplace_back(this);
+}
+
+std::vector<glm::vec3> AlertIcon::ChaserPositions() {
+    std::vector<glm::vec3> out;
+    for (const Handle<AlertIcon>& h : after_)
+        if (const AlertIcon* icon = h.get()) out.push_back(icon->transform().position());
+    return out;
 }
 
 void AlertIcon::onDisable() {
@@ -68,6 +79,10 @@ void AlertIcon::onDisable() {
 }
 
 void AlertIcon::Show(Alert alert) {
+    // A human that notices the player shouts: heard (and captioned) from where it stands.
+    const auto hunting = [](Alert a) { return a == Alert::Noticed || a == Alert::Chasing; };
+    if (hunting(alert) && !hunting(shown_))
+        if (AudioManager* audio = AudioManager::instance.get()) audio->PlaySoundAt("HumanShout", transform().position());
     shown_ = alert;
     Count(alert == Alert::Noticed || alert == Alert::Chasing);
     if (GameObject* b = bang_.get()) {
@@ -109,7 +124,9 @@ void AlertIcon::lateUpdate() {
     if (GameObject* b = bang_.get()) {
         // A chase beats: the mark grows and shrinks a little, twice a second.
         pulse_ += Time::deltaTime();
-        const float s = alert == Alert::Chasing ? 1.25f + 0.12f * std::sin(pulse_ * 12.566f) : 1.0f;
+        // Reduced motion keeps the larger mark and drops the beat.
+        const float beat = AccessibilityOptions::reducedMotion() ? 0.0f : 0.12f * std::sin(pulse_ * 12.566f);
+        const float s = alert == Alert::Chasing ? 1.25f + beat : 1.0f;
         b->transform().setLocalScale(glm::vec3(s));
     }
 }

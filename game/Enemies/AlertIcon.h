@@ -6,7 +6,9 @@
 #include "engine/packages/MinimapMarker.h"
 #include "game/Enemies/GrimanceMovement.h"
 
+#include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
+#include <vector>
 
 /// Shows what a chasing human is doing, with more than colour: over its head a yellow "!" when it
 /// has just noticed the player, a big red "!" that pulses while it chases, three grey dots while it
@@ -18,6 +20,8 @@ class AlertIcon : public engine::Behaviour {
 
     /// Humans that have noticed the player or are chasing, across the level (for the danger warning).
     static int Chasers() { return chasers_; }
+    /// Where those humans stand now (for the screen's edge tint).
+    static std::vector<glm::vec3> ChaserPositions();
 
     void start() override;
     void lateUpdate() override;
@@ -39,5 +43,6 @@ class AlertIcon : public engine::Behaviour {
     float pulse_ = 0.0f;
     bool counted_ = false;
     static inline int chasers_ = 0;
+    static inline std::vector<engine::Handle<AlertIcon>> after_;
     void Count(bool after);
 };

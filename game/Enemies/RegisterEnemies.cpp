@@ -6,6 +6,7 @@
 #include "game/Enemies/AlligatorAttack.h"
 #include "game/Enemies/AttackingState.h"
 #include "game/Enemies/ChaseWarning.h"
+#include "game/Enemies/DangerEdgeTint.h"
 #include "game/Enemies/Enemy.h"
 #include "game/Enemies/EnemyAttack.h"
 #include "game/Enemies/EnemyCollectiveController.h"
@@ -55,6 +56,7 @@ void registerEnemies(engine::ComponentRegistry& r) {
     r.add<HumansAi>("HumansAi");
     r.add<AlertIcon>("AlertIcon");
     r.add<ChaseWarning>("ChaseWarning");
+    r.add<DangerEdgeTint>("DangerEdgeTint");
 
     r.add<EnemyCollectiveController>("EnemyCollectiveController")
         .method("Actiavte", &EnemyCollectiveController::Actiavte)

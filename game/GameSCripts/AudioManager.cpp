@@ -1,5 +1,7 @@
 #include "game/GameSCripts/AudioManager.h"
 
+#include "game/GameSCripts/CaptionFeed.h"
+
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -85,11 +87,14 @@ const Sound* AudioManager::Find(const std::string& _name) const {
     return const_cast<AudioManager*>(this)->Find(_name);
 }
 
-void AudioManager::PlaySound(const std::string& _name) {
+void AudioManager::PlaySound(const std::string& _name) { PlaySoundAt(_name, std::nullopt); }
+
+void AudioManager::PlaySoundAt(const std::string& _name, const std::optional<glm::vec3>& where) {
     // A caller that runs before this manager's start (same scene, same frame) still gets its sound.
     SetupSources();
     if (Sound* s = Find(_name)) {
         s->Play();
+        CaptionFeed::Heard(_name, where);
         return;
     }
     Log::warningOnce("AudioManager.unknown:" + _name, "AudioManager: no sound named \"" + _name + "\"");
@@ -111,7 +116,9 @@ bool AudioManager::IsPlaying(const std::string& _name) const {
 
 void AudioManager::PlayRandom(std::vector<Sound>& group) {
     if (group.empty()) return;
-    group[static_cast<size_t>(Random::range(0, static_cast<int>(group.size())))].Play();
+    Sound& s = group[static_cast<size_t>(Random::range(0, static_cast<int>(group.size())))];
+    s.Play();
+    CaptionFeed::Heard(s.name, std::nullopt);
 }
 
 void AudioManager::PlayRandomSoundForKill() {

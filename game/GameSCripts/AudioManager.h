@@ -4,6 +4,9 @@
 #include "engine/core/Handle.h"
 #include "game/GameSCripts/Sound.h"
 
+#include <glm/vec3.hpp>
+
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +34,8 @@ class AudioManager : public engine::Behaviour {
     /// Plays the first record of the table named `_name` from its beginning; a name with no record
     /// logs one warning (once per name) and plays nothing.
     void PlaySound(const std::string& _name);
+    /// PlaySound for a sound that comes from `where` in the world: its caption points there.
+    void PlaySoundAt(const std::string& _name, const std::optional<glm::vec3>& where);
     /// Stops the first record named `_name`; an unknown name logs as PlaySound does.
     void StopSound(const std::string& _name);
     /// Plays a random member of the hit group (nothing when the group is empty).

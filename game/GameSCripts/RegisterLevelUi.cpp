@@ -12,6 +12,9 @@
 #include "game/GameSCripts/PauseOnInterruption.h"
 #include "game/GameSCripts/PlayerSoundEvent.h"
 #include "game/GameSCripts/StuckHelp.h"
+#include "game/GameSCripts/AccessibilityLook.h"
+#include "game/GameSCripts/AccessibilityPanel.h"
+#include "game/GameSCripts/CaptionFeed.h"
 #include "game/GameSCripts/UIManager.h"
 
 namespace {
@@ -62,6 +65,16 @@ void registerLevelUi(engine::ComponentRegistry& r) {
     r.add<CurrencyUi>("CurrencyUi").method("UpdateCoinsUi", &CurrencyUi::UpdateCoinsUi);
 
     r.add<CompletedPanelCo>("CompletedPanelCo");
+    r.add<CaptionFeed>("CaptionFeed").staticField("Instance", &CaptionFeed::Instance);
+    r.add<AccessibilityLook>("AccessibilityLook");
+    using AP = AccessibilityPanel;
+    r.add<AccessibilityPanel>("AccessibilityPanel")
+        .method("Open", &AP::Open)
+        .method("Close", &AP::Close)
+        .method("SetCaptions", &AP::SetCaptions)
+        .method("SetTextSize", &AP::SetTextSize)
+        .method("SetHighContrast", &AP::SetHighContrast)
+        .method("SetReducedMotion", &AP::SetReducedMotion);
 
     r.add<PauseOnInterruption>("PauseOnInterruption");
     r.add<StuckHelp>("StuckHelp").method("AcceptRelaxed", &StuckHelp::AcceptRelaxed);

@@ -22,7 +22,7 @@ void ObjectsDestroyer::onCollisionEnter(const Collision& collision) {
         Log::errorOnce("ObjectsDestroyer.pool",
                        "ObjectsDestroyer: no B_ObjectPooler for the \"CarExplosion\" effect");
     if (AudioManager* audio = AudioManager::instance.get())
-        audio->PlaySound("Crash");
+        audio->PlaySoundAt("Crash", transform().position());
     else
         Log::errorOnce("ObjectsDestroyer.audio", "ObjectsDestroyer: no AudioManager to play \"Crash\"");
     if (effect) effect->transform().setParent(nullptr);

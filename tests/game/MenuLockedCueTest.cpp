@@ -6,6 +6,7 @@
 #include "game/GameSCripts/LevelSelection/LevelSelectionManager.h"
 #include "game/GameSCripts/LevelSelection/LockedCue.h"
 #include "game/GameSCripts/Mainmenu/MenuNotice.h"
+#include "game/Shared/AccessibilityOptions.h"
 
 using namespace levelui;
 
@@ -79,3 +80,13 @@ TEST_F(MenuLockedCueTest, ALevelButtonNamesTheLevelToWin) {
 }
 
 } // namespace
+
+TEST_F(MenuLockedCueTest, WithReducedMotionTheCardStaysStillAndTheNoteStillSays) {
+    AccessibilityOptions::setReducedMotion(true);
+    cue->Play();
+    w.frames(3);
+    EXPECT_FALSE(cue->IsShaking());
+    EXPECT_EQ(card->anchoredPosition, glm::vec2(100.0f, 50.0f));
+    EXPECT_TRUE(w.active("Note/Panel"));
+    AccessibilityOptions::setReducedMotion(false);
+}

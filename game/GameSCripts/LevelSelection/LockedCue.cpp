@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "game/GameSCripts/Mainmenu/MenuSupport.h"
+#include "game/Shared/AccessibilityOptions.h"
 
 #include <cmath>
 #include <numbers>
@@ -15,7 +16,8 @@ void LockedCue::Play() {
     else
         engine::Log::errorOnce("LockedCue._note", "LockedCue: no note to say what opens a locked card");
     engine::RectTransform* card = _card.get();
-    if (!card || shakeSeconds <= 0.0f) return;
+    // With reduced motion the sound and the note say it alone.
+    if (!card || shakeSeconds <= 0.0f || AccessibilityOptions::reducedMotion()) return;
     // A click during a shake starts it again from where the card belongs.
     if (!IsShaking()) home_ = card->anchoredPosition;
     shakeLeft_ = shakeSeconds;

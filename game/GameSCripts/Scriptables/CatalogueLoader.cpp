@@ -1,5 +1,7 @@
 #include "game/GameSCripts/Scriptables/CatalogueLoader.h"
 
+#include "game/GameSCripts/CaptionFeed.h"
+
 #include "game/Ads/CrossPromo/BC_CustomAdData.h"
 #include "game/GameSCripts/Mainmenu/StoreLinks.h"
 #include "game/GameSCripts/Scriptables/EnemyCardList.h"
@@ -127,6 +129,10 @@ void CatalogueLoader::check(const std::filesystem::path& file, LoadReport& repor
     // The store links are settings, not a catalogue, and are checked by their own rules.
     if (file.filename() == "StoreLinks.json") {
         StoreLinks::Check(file, report);
+        return;
+    }
+    if (file.filename() == "Captions.json") {
+        CaptionFeed::Check(file, report);
         return;
     }
     auto json = engine::Assets::readJson(file, report);
