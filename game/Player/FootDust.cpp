@@ -39,8 +39,10 @@ void FootDust::lateUpdate() {
 
     float impact = 0.0f;
     if (Rigidbody* rb = _rb.get())
-        if (_watch.Feed(rb->velocity().y, &impact) == AirborneWatch::Change::Landed)
+        if (_watch.Feed(rb->velocity().y, &impact) == AirborneWatch::Change::Landed) {
+            ++landings;
             if (ParticleSystem* puff = landDust.get()) puff->emit(MotionSettings::ScaledCount(LandingCount(impact)));
+        }
     if (ParticleSystem* trail = runDust.get()) {
         const bool running = !_watch.airborne();
         trail->rateOverTime = running ? RunRate(speed) * MotionSettings::ParticleShare() : 0.0f;
@@ -56,4 +58,5 @@ void FootDust::visitFields(FieldVisitor& v) {
     v("fullSpeed", fullSpeed);
     v("landCount", landCount);
     v("landMin", landMin);
+    v("landings", landings);
 }

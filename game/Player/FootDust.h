@@ -20,6 +20,7 @@ class FootDust : public engine::Behaviour {
     float fullSpeed = 8.0f;    ///< m/s
     int landCount = 16;        ///< particles of a landing from a 6 m/s fall
     int landMin = 5;           ///< particles of the softest landing that still puffs
+    int landings = 0;          ///< landings puffed so far
 
     /// Particles a landing at `impact` m/s throws, before the quality share.
     int LandingCount(float impact) const;
