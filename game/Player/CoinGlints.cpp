@@ -4,7 +4,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
-#include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "game/Player/MotionSettings.h"
 #include "game/Player/coin.h"
@@ -28,8 +27,9 @@ void CoinGlints::Refresh() {
     const Camera* cam = Camera::main();
     if (!cam) return;
     const glm::vec3 eye = cam->gameObject().transform().position();
-    for (coin* c : gameObject().world().findObjectsOfType<coin>()) {
-        if (c->gameObject().isPendingDestroy()) continue;
+    for (const Handle<coin>& h : coin::Live()) {
+        coin* c = h.get();
+        if (!c || c->gameObject().isPendingDestroy()) continue;
         if (glm::distance(c->transform().position(), eye) <= range) _near.emplace_back(c);
     }
 }

@@ -30,11 +30,17 @@ void HomeGlow::start() {
 }
 
 bool HomeGlow::PlayerCarries() {
-    // The player changes only when a level starts; a look every half second finds the new one.
+    // The player changes only when a level starts; a look every half second finds the new one, by
+    // the tag (the world keeps that answer; the scene is far too big to search for a component).
     _lookIn -= Time::deltaTime();
     if (!_player || _lookIn <= 0.0f) {
         _lookIn = 0.5f;
-        _player = gameObject().world().findObjectOfType<PlayerPickUps>();
+        _player = nullptr;
+        for (GameObject* o : gameObject().world().findAllWithTag("Player"))
+            if (PlayerPickUps* p = o->getComponentInChildren<PlayerPickUps>()) {
+                _player = p;
+                break;
+            }
     }
     const PlayerPickUps* p = _player.get();
     return p && p->SodaCans;

@@ -12,6 +12,7 @@
 #include "game/Player/BoneSpring.h"
 #include "game/Player/CarrySway.h"
 #include "game/Player/ChunkSpray.h"
+#include "game/Player/CoinGlints.h"
 #include "game/Player/MotionSettings.h"
 #include "game/Player/PlayerPickUps.h"
 #include "game/Player/SmashReaction.h"
@@ -241,4 +242,28 @@ TEST(LookAndFeel, BurstsShrinkAtLowQualityAndComeBackWhole) {
         EXPECT_EQ(reuse(), s.count) << "quality " << s.quality;
     }
     engine::QualitySettings::setQualityLevel(engine::QualitySettings::kDefaultLevel);
+}
+
+TEST(LookAndFeel, CoinGlintsTwinkleOnTheCoinsNearTheCameraOnly) {
+    levelui::TestWorld w;
+    Json camera = object("Cam", {component("Camera")});
+    camera["tag"] = "MainCamera";
+    auto at = [](Json o, float x) {
+        o["position"] = {x, 0, 0};
+        return o;
+    };
+    w.build({camera, at(object("Near", {component("coin")}), 3), at(object("Far", {component("coin")}), 200),
+             object("Glints", {component("ParticleSystem", {{"simulationSpace", "World"}, {"rateOverTime", 0},
+                                                            {"startSpeed", {0, 0}}, {"startLifetime", {1, 1}},
+                                                            {"shapeRadius", 0.0}}),
+                               component("CoinGlints", {{"glints", "Glints"}, {"rate", 20}, {"spread", 0.2}})})});
+    w.seconds(1.0);
+    auto* ps = w.find("Glints")->getComponent<engine::ParticleSystem>();
+    EXPECT_GT(ps->particleCount(), 5);
+    for (const auto& p : ps->particles()) EXPECT_LT(glm::distance(p.position, glm::vec3(3, 0.6f, 0)), 0.5f);
+
+    // The near coin taken: the glints stop once the last ones fade.
+    w.world().destroy(w.find("Near"));
+    w.seconds(2.0);
+    EXPECT_EQ(ps->particleCount(), 0);
 }
