@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <glm/gtc/quaternion.hpp>
 
 using namespace engine;
 
@@ -17,6 +18,34 @@ void SmashReaction::Begin(Handle<GameObject> prop) {
 
 void SmashReaction::Hit() {
     if (SquashStretch* squash = gameObject().getComponent<SquashStretch>()) squash->Kick(-recoil);
+}
+
+void SmashReaction::Stagger(Handle<GameObject> body) {
+    if (SquashStretch* squash = gameObject().getComponent<SquashStretch>()) squash->Kick(-recoil * 0.6f);
+    if (body) startRoutine(Rock(body));
+}
+
+float SmashReaction::StaggerAt(float t) const {
+    if (t <= 0.0f || t >= staggerSeconds) return 0.0f;
+    // A quick rock back that swings through once and dies away, then the fall takes over.
+    const float decay = std::exp(-5.0f * t / staggerSeconds);
+    return staggerDegrees * decay * std::sin(t / staggerSeconds * 3.0f * 3.14159265f) * MotionSettings::MotionScale();
+}
+
+Routine SmashReaction::Rock(Handle<GameObject> body) {
+    GameObject* b = body.get();
+    if (!b) co_return;
+    const glm::quat rest = b->transform().localRotation();
+    const double began = Time::time();
+    for (;;) {
+        co_await NextFrame{};
+        b = body.get();
+        if (!b) co_return;
+        const float t = static_cast<float>(Time::time() - began);
+        if (t >= staggerSeconds) break;
+        b->transform().setLocalRotation(rest * glm::angleAxis(glm::radians(-StaggerAt(t)), glm::vec3(1, 0, 0)));
+    }
+    b->transform().setLocalRotation(rest);
 }
 
 glm::vec3 SmashReaction::ShakeAt(float t) const {
@@ -48,4 +77,6 @@ void SmashReaction::visitFields(FieldVisitor& v) {
     v("shakeSeconds", shakeSeconds);
     v("shakeMetres", shakeMetres);
     v("recoil", recoil);
+    v("staggerDegrees", staggerDegrees);
+    v("staggerSeconds", staggerSeconds);
 }

@@ -180,9 +180,9 @@ TEST(LookAndFeel, CarriedToySwaysWhileHeldAndGetsItsPoseBackWhenLetGo) {
     EXPECT_NEAR(std::abs(glm::dot(ball->transform().localRotation(), pose)), 1.0f, 1e-5f);
 }
 
-TEST(LookAndFeel, SmashShiverGrowsThenLeavesThePropWhereItStood) {
+TEST(LookAndFeel, SmashShiverAndStaggerPlayThenLeaveThePropAndTheHumanAsTheyStood) {
     levelui::TestWorld w;
-    w.build({object("Baby", {component("SmashReaction")}), object("Vase")});
+    w.build({object("Baby", {component("SmashReaction")}), object("Vase"), object("HumanLook")});
     w.frames(1);
     GameObject* vase = w.find("Vase");
     vase->transform().setLocalPosition({3, 0, 1});
@@ -197,6 +197,19 @@ TEST(LookAndFeel, SmashShiverGrowsThenLeavesThePropWhereItStood) {
     EXPECT_GT(moved, 0.01f);
     w.seconds(0.5);
     EXPECT_EQ(vase->transform().localPosition(), glm::vec3(3, 0, 1));
+
+    engine::Transform& human = w.find("HumanLook")->transform();
+    const glm::quat facing = glm::angleAxis(glm::radians(70.0f), glm::vec3(0, 1, 0));
+    human.setLocalRotation(facing);
+    reaction->Stagger(human.gameObject().handle());
+    float rocked = 0.0f;
+    for (int i = 0; i < 20; ++i) {
+        w.frames(1);
+        rocked = std::max(rocked, degreesFromRest(glm::inverse(facing) * human.localRotation()));
+    }
+    EXPECT_GT(rocked, 5.0f);
+    w.seconds(0.5);
+    EXPECT_NEAR(std::abs(glm::dot(human.localRotation(), facing)), 1.0f, 1e-6f);
 }
 
 TEST(LookAndFeel, ChunksStayAboveTheFloorShrinkAwayAndFlyAgainWhenReused) {
