@@ -47,7 +47,9 @@ void CarrySway::lateUpdate() {
         _toy = toy;
         if (toy) _base = toy->transform().localRotation();
     }
-    if (!toy || &toy->transform().parent()->gameObject() != &gameObject()) return;
+    // Only a toy in these hands: one thrown or laid at home is no longer ours to turn.
+    const engine::Transform* holder = toy ? toy->transform().parent() : nullptr;
+    if (!holder || holder != &transform()) return;
     Transform& t = toy->transform();
     // The pick-up may still be easing the toy into its pose: a pose written by others is the new base.
     if (std::abs(glm::dot(t.localRotation(), _applied)) < 0.999999f) _base = t.localRotation();
