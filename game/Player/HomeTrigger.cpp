@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/physics/Collider.h"
+#include "game/Player/B_ObjectPooler.h"
 
 using namespace engine;
 
@@ -24,6 +25,21 @@ void HomeTrigger::Home(GameObject* g) {
     const size_t i = static_cast<size_t>(Random::range(0, static_cast<int>(Points.size())));
     g->transform().setPosition(Points[i]->transform().position());
     Points.erase(Points.begin() + static_cast<std::ptrdiff_t>(i));
+}
+
+void HomeTrigger::start() { startRoutine(AttachGlow()); }
+
+// The scene keeps one pooled glow; the home point of the level in play takes it. A frame later, so the
+// pool has made its copies. A scene without the glow pool simply has none.
+Routine HomeTrigger::AttachGlow() {
+    co_await NextFrame{};
+    B_ObjectPooler* pool = B_ObjectPooler::instance.get();
+    if (!pool || pool->CountOf("HomeGlow") == 0) co_return;
+    if (GameObject* glow = pool->SpawnFromPool("HomeGlow", transform().position(), transform().rotation())) {
+        glow->transform().setParent(&transform());
+        glow->transform().setLocalPosition(glm::vec3(0.0f));
+        glow->transform().setLocalRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    }
 }
 
 void HomeTrigger::onTriggerEnter(Collider& other) {

@@ -3,6 +3,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
+#include "engine/core/Routine.h"
 
 #include <vector>
 
@@ -17,6 +18,10 @@ class HomeTrigger : public engine::Behaviour {
     /// With no spot left it is laid at the home point itself (logged once).
     void Home(engine::GameObject* g);
 
+    void start() override;
     void onTriggerEnter(engine::Collider& other) override;
     void visitFields(engine::FieldVisitor& v) override;
+
+  private:
+    engine::Routine AttachGlow();
 };

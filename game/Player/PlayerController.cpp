@@ -14,6 +14,7 @@
 #include "game/Player/B_ObjectPooler.h"
 #include "game/Player/shield.h"
 #include "game/Player/PlayerRunStats.h"
+#include "game/Player/SmashReaction.h"
 
 #include <cmath>
 #include <glm/geometric.hpp>
@@ -173,7 +174,11 @@ void PlayerController::KnockDown(const Collision& collision) {
     }
     // The human stays down: nothing brings its agent or its AI back.
     if (!ai) return;
-    if (Animator* anim = ai->m_animator.get()) anim->setTrigger("DieHuman");
+    if (Animator* anim = ai->m_animator.get()) {
+        anim->setTrigger("DieHuman");
+        if (SmashReaction* reaction = gameObject().getComponent<SmashReaction>())
+            reaction->Stagger(anim->gameObject().handle());
+    }
     if (engine::NavMeshAgent* agent = ai->navMeshAgent.get())
         agent->setEnabled(false);
     else if (auto* own = ai->gameObject().getComponent<engine::NavMeshAgent>())

@@ -10,6 +10,13 @@
 
 using namespace engine;
 
+void coin::onEnable() { _live.emplace_back(this); }
+
+void coin::onDisable() {
+    // Stale handles (a world gone without switching its coins off) go too.
+    std::erase_if(_live, [this](const Handle<coin>& c) { return !c || c.get() == this; });
+}
+
 void coin::onTriggerEnter(Collider& other) {
     if (!other.owner().compareTag("Player") || gameObject().isPendingDestroy()) return;
     PlayerRunStats::Count(other.owner(), &PlayerRunStats::coins);

@@ -9,6 +9,7 @@
 #include "game/Player/B_ObjectPooler.h"
 #include "game/Player/CarryPose.h"
 #include "game/Player/PlayerRunStats.h"
+#include "game/Player/SmashReaction.h"
 
 using namespace engine;
 
@@ -57,10 +58,12 @@ Routine shield::AttackFun(Handle<GameObject> other, int number) {
     else
         Log::errorOnce("shield.LvlManager", "shield: no LvlManager in the scene; the smash is not counted");
     if (Animator* a = GoatAnimator.get()) a->setTrigger("AttackTrigger");
+    if (SmashReaction* r = gameObject().getComponentInParent<SmashReaction>()) r->Begin(other);
 
     co_await WaitRealtime(0.6);
 
     if (AudioManager* audio = AudioManager::instance.get()) audio->PlaySound("BoxHit");
+    if (SmashReaction* r = gameObject().getComponentInParent<SmashReaction>()) r->Hit();
     if (GameObject* prop = other.get()) {
         const char* effect = kSmashEffects[number >= 0 && number < 3 ? number : 0];
         if (B_ObjectPooler* pool = B_ObjectPooler::instance.get()) {
