@@ -641,6 +641,34 @@ def main():
     subprocess.run([os.path.join(ROOT, "scripts/fmt-json")] + [os.path.join(ROOT, w) for w in written], check=True)
     for w in written:
         print("wrote", w)
+    write_shapes()
+    subprocess.run([sys.executable, os.path.join(HERE, "make_props.py")], check=True)
+
+
+def write_shapes():
+    """tools/props/shapes.json: every generated mesh a template names, places and hand-made props alike,
+    so tools/make_props.py builds exactly those."""
+    names = set()
+
+    def scan(node):
+        if isinstance(node, dict):
+            for v in node.values():
+                scan(v)
+        elif isinstance(node, list):
+            for v in node:
+                scan(v)
+        elif isinstance(node, str) and node.startswith("props/meshes/"):
+            names.add(node)
+    templates = os.path.join(ROOT, "assets", "templates")
+    for folder, _, files in sorted(os.walk(templates)):
+        for f in sorted(files):
+            if f.endswith(".json"):
+                with open(os.path.join(folder, f)) as fh:
+                    scan(json.load(fh))
+    with open(os.path.join(HERE, "props", "shapes.json"), "w") as f:
+        json.dump({"_about": "Written by tools/build_places.py: the generated meshes the templates name.",
+                   "meshes": sorted(names)}, f, indent=1)
+        f.write("\n")
 
 
 if __name__ == "__main__":

@@ -46,15 +46,15 @@ PLACE = {
 
 
 def build():
-    out = [ground("Ground", 44.6, 36.6, FLOOR, depth=1.0)]
+    out = [ground("Ground", 44.6, 36.6, FLOOR, depth=1.0, tex="planks")]
     # Below and round the flat: the street far down and the towers of the city.
-    out.append(part("Street", "box", [0, -6.0, 0], [220, 0.2, 220], rgba(0.42, 0.45, 0.42), shadows=False))
+    out.append(part("Street", "box", [0, -6.0, 0], [220, 0.2, 220], rgba(0.42, 0.45, 0.42), shadows=False, tex="paving"))
     towers = [(-45, -35, 14, 26, (0.75, 0.7, 0.66)), (-40, 30, 12, 34, (0.62, 0.68, 0.76)),
               (40, 38, 16, 22, (0.82, 0.76, 0.62)), (48, -20, 12, 30, (0.7, 0.72, 0.8)),
               (0, 55, 20, 18, (0.66, 0.7, 0.64)), (10, -55, 18, 24, (0.8, 0.7, 0.68)),
               (-60, 5, 14, 20, (0.72, 0.66, 0.74)), (62, 12, 12, 26, (0.68, 0.74, 0.7))]
     for i, (x, z, w, h, c) in enumerate(towers):
-        out.append(part(f"Tower{i + 1}", "box", [x, -6 + h / 2.0, z], [w, h, w], rgba(*c), shadows=False))
+        out.append(part(f"Tower{i + 1}", "box", [x, -6 + h / 2.0, z], [w, h, w], rgba(*c), shadows=False, tex="brick"))
 
     # Outer walls, low enough for the camera to look over into the rooms.
     H, h = 2.0, 1.4
@@ -65,10 +65,10 @@ def build():
     out += walls_with_gaps("WallNursery", "z", -4.0, 0.1, 17.85, [(6.0, 10.5)], h, WALL, 0.2, TRIM)
 
     # Floors of each room.
-    out += [flat("KitchenTiles", 13.0, -9.0, 17.6, 17.6, rgba(0.86, 0.86, 0.82)),
-            flat("BedroomCarpet", -13.0, 9.0, 17.5, 17.6, rgba(0.55, 0.66, 0.82)),
-            flat("NurseryMat", 11.0, 9.0, 12.0, 10.0, rgba(0.98, 0.8, 0.42)),
-            flat("LivingRug", -10.0, -9.5, 9.0, 6.0, rgba(0.78, 0.36, 0.34)),
+    out += [flat("KitchenTiles", 13.0, -9.0, 17.6, 17.6, rgba(0.86, 0.86, 0.82), tex="tiles"),
+            flat("BedroomCarpet", -13.0, 9.0, 17.5, 17.6, rgba(0.55, 0.66, 0.82), tex="carpet"),
+            flat("NurseryMat", 11.0, 9.0, 12.0, 10.0, rgba(0.98, 0.8, 0.42), tex="carpet"),
+            flat("LivingRug", -10.0, -9.5, 9.0, 6.0, rgba(0.78, 0.36, 0.34), tex="carpet"),
             flat("LivingRugBorder", -10.0, -9.5, 9.6, 6.6, rgba(0.95, 0.85, 0.6), thick=0.01)]
 
     # Living room, kept to its walls so the middle is clear for the intro.
