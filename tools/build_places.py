@@ -53,7 +53,8 @@ LIGHTS = {
     "Day": ([1.0, 0.96, 0.88, 1.0], 1.05, 0.7),
     "Sunset": ([1.0, 0.72, 0.48, 1.0], 0.95, 0.65),
     "Overcast": ([0.86, 0.89, 0.93, 1.0], 0.75, 0.35),
-    "Night": ([0.62, 0.72, 1.0, 1.0], 0.7, 0.55),
+    # A full moon: enough to read the ground and the furniture by, the lamps and lit windows doing the rest.
+    "Night": ([0.66, 0.76, 1.0, 1.0], 0.85, 0.55),
 }
 
 # The levels, map by map: (environment 1-5, sky 1-4, toy kind, spawn points, pickup points).

@@ -145,4 +145,32 @@ def build():
                 part("Block1", "box", [0, 0.2, 0], [0.8, 0.4, 0.8], rgba(0.95, 0.3, 0.3)),
                 part("Block2", "box", [0, 0.6, 0], [0.6, 0.4, 0.6], rgba(0.3, 0.6, 0.95), rot=(0, 20, 0)),
                 part("Block3", "box", [0, 0.95, 0], [0.45, 0.3, 0.45], rgba(1.0, 0.85, 0.3), rot=(0, 40, 0))])]
+
+    # Lived in: pictures on the walls, the table laid, pans on the hob, the desk in use.
+    FRAME = rgba(0.3, 0.2, 0.12)
+    art = [[(rgba(0.45, 0.7, 0.9), 0.5, 0.7, 1.0, 0.6), (rgba(0.4, 0.65, 0.35), 0.5, 0.2, 1.0, 0.4),
+            (rgba(1.0, 0.85, 0.3), 0.75, 0.75, 0.18, 0.18)],
+           [(rgba(0.9, 0.45, 0.4), 0.3, 0.5, 0.35, 0.7), (rgba(0.35, 0.5, 0.85), 0.7, 0.45, 0.4, 0.5)],
+           [(rgba(0.95, 0.7, 0.3), 0.5, 0.5, 0.6, 0.6), (rgba(0.85, 0.35, 0.5), 0.5, 0.5, 0.3, 0.3)]]
+    out += [picture("PictureLiving", -14.0, -17.8, 1.25, 1.4, 0.9, FRAME, art[0]),
+            picture("PictureLiving2", -21.8, -12.8, 1.3, 0.8, 0.6, FRAME, art[1], rot=90),
+            picture("PictureBedroom", -10.0, 17.8, 1.35, 1.2, 0.8, rgba(0.9, 0.9, 0.88), art[2], rot=180),
+            picture("PictureNursery", 14.0, 17.8, 1.3, 1.0, 0.7, rgba(1.0, 0.75, 0.8), art[1], rot=180),
+            picture("PictureKitchen", 8.0, -17.8, 1.3, 0.9, 0.7, WHITE, art[0]),
+            tabletop("TableLaid", 12.0, -4.5, 0.78, [("plate", -0.9, -0.45, WHITE), ("plate", 0.9, -0.45, WHITE),
+                                                    ("plate", -0.9, 0.45, WHITE), ("plate", 0.9, 0.45, WHITE),
+                                                    ("bowl", 0.0, 0.0, rgba(0.9, 0.85, 0.7)),
+                                                    ("cup", -0.55, -0.5, rgba(0.85, 0.3, 0.28)),
+                                                    ("bottle", 0.35, 0.15, rgba(0.35, 0.6, 0.4))]),
+            tabletop("Hob", 21.45, -8.0, 0.95, [("pot", 0.0, -0.15, STEEL), ("pot", 0.0, 0.25, rgba(0.85, 0.3, 0.25))]),
+            tabletop("Worktop", 21.45, -14.0, 0.94, [("bowl", 0.0, 0.0, WHITE), ("bottle", 0.1, 0.9, rgba(0.9, 0.75, 0.3)),
+                                                     ("box", 0.0, -1.2, rgba(0.95, 0.55, 0.3))]),
+            tabletop("DeskThings", -6.5, 16.8, 0.76, [("book", -0.6, 0.0, rgba(0.25, 0.5, 0.8)),
+                                                      ("book", -0.6, 0.02, rgba(0.95, 0.75, 0.25)),
+                                                      ("cup", 0.5, 0.1, WHITE), ("box", 0.1, -0.1, rgba(0.2, 0.2, 0.22))]),
+            tabletop("IslandThings", 13.0, -12.5, 0.95, [("bowl", -1.0, 0.0, rgba(0.35, 0.5, 0.45)),
+                                                         ("bottle", 0.8, 0.2, rgba(0.6, 0.35, 0.2)),
+                                                         ("cup", 1.2, -0.2, rgba(0.95, 0.75, 0.25))]),
+            tabletop("SideTableThings", -20.8, -6.5, 0.55, [("book", 0.0, 0.0, rgba(0.85, 0.3, 0.28)),
+                                                            ("cup", 0.15, 0.15, WHITE)])]
     return out

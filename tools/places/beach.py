@@ -118,4 +118,8 @@ def build():
 
     ax, az, arot = PLACE["alligator"]
     out.append(obj("Hazards", children=[instance("templates/hazards/Alligator.json", "Alligator", ax, az, rot=arot)]))
+    # Buckets left by the sand castle.
+    out.append(tabletop("BeachToys", -20.4, 5.6, 0.0, [("pot", 0.0, 0.0, rgba(0.95, 0.3, 0.3)),
+                                                      ("pot", 0.5, -0.3, rgba(1.0, 0.85, 0.25)),
+                                                      ("box", 0.3, 0.5, rgba(0.3, 0.6, 0.95))]))
     return out

@@ -124,4 +124,24 @@ def build():
                                    (13.0, -21.2, (0.85, 0.45, 0.9)), (16.0, -21.2, (1.0, 0.6, 0.3))]):
         out.append(part(f"Flowers{i + 1}", "sphere", [x, 0.3, z], [1.2, 0.5, 0.8], rgba(*c), shadows=False))
     out.append(instance("templates/props/Fan.json", "Fan", -23.5, -20.5))
+
+    # Lived in: the tables laid, the patio table with drinks, pictures in the living room.
+    FRAME = rgba(0.35, 0.24, 0.15)
+    out += [tabletop("KitchenTableLaid", -3.0, 11.0, 0.78, [("plate", -0.6, -0.35, rgba(0.96, 0.96, 0.94)),
+                                                           ("plate", 0.6, 0.35, rgba(0.96, 0.96, 0.94)),
+                                                           ("bowl", 0.0, 0.0, rgba(0.9, 0.55, 0.25)),
+                                                           ("cup", 0.6, -0.35, rgba(0.3, 0.45, 0.75))]),
+            tabletop("DiningTableLaid", -3.5, -13.0, 0.78, [("plate", -1.1, -0.5, rgba(0.96, 0.96, 0.94)),
+                                                           ("plate", 1.1, -0.5, rgba(0.96, 0.96, 0.94)),
+                                                           ("plate", -1.1, 0.5, rgba(0.96, 0.96, 0.94)),
+                                                           ("plate", 1.1, 0.5, rgba(0.96, 0.96, 0.94)),
+                                                           ("bottle", 0.0, 0.1, rgba(0.5, 0.15, 0.2)),
+                                                           ("bowl", 0.4, -0.1, rgba(0.95, 0.9, 0.8))]),
+            tabletop("CoffeeTableThings", -20.0, 17.0, 0.45, [("book", -0.4, 0.0, rgba(0.3, 0.45, 0.75)),
+                                                             ("cup", 0.3, 0.1, rgba(0.96, 0.96, 0.94))]),
+            tabletop("PatioDrinks", 7.0, 7.0, 0.74, [("bottle", 0.0, 0.0, rgba(0.95, 0.6, 0.2)),
+                                                    ("cup", -0.35, 0.3, rgba(0.96, 0.96, 0.94)),
+                                                    ("cup", 0.35, -0.3, rgba(0.96, 0.96, 0.94))]),
+            picture("PictureSideboard", -12.0, 0.2, 1.5, 1.2, 0.8, FRAME,
+                    [(rgba(0.45, 0.7, 0.9), 0.5, 0.7, 1.0, 0.6), (rgba(0.4, 0.65, 0.35), 0.5, 0.2, 1.0, 0.4)])]
     return out

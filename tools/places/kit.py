@@ -114,7 +114,9 @@ def part(name, mesh, pos, size, color, rot=(0, 0, 0), smooth=None, emissive=None
     atlas (None keeps the sharp primitive); one whose foot is on the floor darkens towards it. `tex`
     names a tiling picture instead, for big or flat surfaces."""
     sx, sy, sz = size
-    if mesh == "box" and tex is None and finish and max(size) <= 6.0 and min(size) >= 0.03:
+    if mesh == "box" and tex is None and finish and max(size) > 6.0:
+        tex = "plaster"  # too big for one atlas cell: a tiling picture keeps its grain at scale
+    if mesh == "box" and tex is None and finish and min(size) >= 0.03:
         if finish not in FINISHES:
             raise ValueError(f"{name}: no finish \"{finish}\" in the furniture atlas")
         standing = pos[1] - sy / 2.0 < 0.03
@@ -368,7 +370,7 @@ def rock(name, x, z, size, color, rot=0.0):
     return piece(name, x, z, size * 0.9, size * 0.7, size * 0.6, parts, rot)
 
 
-def hut(name, x, z, w, d, h, walls_c, roof_c, door_c, rot=0.0, solid=True):
+def hut(name, x, z, w, d, h, walls_c, roof_c, door_c, rot=0.0, solid=True, wall_tex="plaster"):
     """A small closed building: walls, a pitched roof of two slabs and a door on its +z face.
     `solid` False makes scenery out of reach (no collider, nothing for the navigation mesh)."""
     pitch = 30.0
@@ -376,12 +378,12 @@ def hut(name, x, z, w, d, h, walls_c, roof_c, door_c, rot=0.0, solid=True):
     slab = run / math.cos(math.radians(pitch))
     rise = math.tan(math.radians(pitch)) * run
     parts = [
-        part("Walls", "box", [0, h / 2.0, 0], [w, h, d], walls_c, tex="plaster"),
+        part("Walls", "box", [0, h / 2.0, 0], [w, h, d], walls_c, tex=wall_tex),
         part("RoofL", "box", [-run / 2.0, h + rise / 2.0, 0], [slab, 0.16, d + 0.5], roof_c, rot=(0, 0, pitch),
              tex="tiles"),
         part("RoofR", "box", [run / 2.0, h + rise / 2.0, 0], [slab, 0.16, d + 0.5], roof_c, rot=(0, 0, -pitch),
              tex="tiles"),
-        part("Gable", "box", [0, h + rise * 0.33, 0], [w * 0.55, rise * 0.66, d - 0.02], walls_c, tex="plaster"),
+        part("Gable", "box", [0, h + rise * 0.33, 0], [w * 0.55, rise * 0.66, d - 0.02], walls_c, tex=wall_tex),
         part("Door", "box", [0, 1.0, d / 2.0 + 0.03], [1.1, 2.0, 0.06], door_c, finish="wood"),
         part("Step", "box", [0, 0.06, d / 2.0 + 0.3], [1.5, 0.12, 0.5], rgba(0.6, 0.58, 0.55), finish="stone"),
     ]
@@ -397,3 +399,59 @@ def hut(name, x, z, w, d, h, walls_c, roof_c, door_c, rot=0.0, solid=True):
     if not solid:
         return obj(name, [x, 0, z], [0, rot, 0], children=parts)
     return piece(name, x, z, w, d, h, parts, rot)
+
+
+# ---- things that make a place lived in (looks only: nothing here blocks or changes the layout) ------
+
+
+def picture(name, x, z, y, w, h, frame, art, rot=0.0):
+    """A framed picture hung flat on a wall face at (x, z), its middle at height y; `art` is a list of
+    (colour, u, v, du, dv) patches in the picture's own 0..1 square."""
+    parts = [part("Frame", "box", [0, 0, 0], [w, h, 0.04], frame, finish="wood")]
+    parts.append(part("Canvas", "box", [0, 0, 0.022], [w - 0.1, h - 0.1, 0.005], rgba(0.96, 0.94, 0.88), finish=None,
+                      shadows=False))
+    for i, (c, u, v, du, dv) in enumerate(art):
+        parts.append(part(f"Patch{i + 1}", "box", [(u - 0.5) * (w - 0.1), (v - 0.5) * (h - 0.1), 0.026],
+                          [du * (w - 0.1), dv * (h - 0.1), 0.004], c, finish=None, shadows=False))
+    return obj(name, [x, y, z], [0, rot, 0], children=parts)
+
+
+def tabletop(name, x, z, y, items, rot=0.0):
+    """Small things standing on a surface at height y: (kind, dx, dz, colour) with kind one of
+    "plate", "cup", "bowl", "book", "bottle", "pot", "box"."""
+    parts = []
+    for i, (kind, dx, dz, c) in enumerate(items):
+        n = f"{kind.capitalize()}{i + 1}"
+        if kind == "plate":
+            parts.append(part(n, "cylinder", [dx, 0.01, dz], [0.26, 0.02, 0.26], c, smooth=0.6, shadows=False))
+        elif kind == "cup":
+            parts.append(part(n, "cylinder", [dx, 0.05, dz], [0.09, 0.1, 0.09], c, smooth=0.6))
+        elif kind == "bowl":
+            parts.append(part(n, "sphere", [dx, 0.05, dz], [0.3, 0.14, 0.3], c, smooth=0.5))
+            for j, fc in enumerate([rgba(0.95, 0.3, 0.2), rgba(0.95, 0.8, 0.2), rgba(0.4, 0.75, 0.3)]):
+                parts.append(part(f"{n}Fruit{j + 1}", "sphere", [dx - 0.06 + j * 0.06, 0.12, dz + (j % 2) * 0.04],
+                                  [0.08, 0.08, 0.08], fc, smooth=0.4))
+        elif kind == "book":
+            parts.append(part(n, "box", [dx, 0.025, dz], [0.22, 0.05, 0.3], c, (0, 17 * i, 0), finish="painted"))
+        elif kind == "bottle":
+            parts.append(part(n, "cylinder", [dx, 0.12, dz], [0.08, 0.24, 0.08], c, smooth=0.8))
+        elif kind == "pot":
+            parts.append(part(n, "cylinder", [dx, 0.08, dz], [0.28, 0.16, 0.28], c, smooth=0.7))
+            parts.append(part(f"{n}Lid", "cylinder", [dx, 0.17, dz], [0.29, 0.02, 0.29], c, smooth=0.7))
+        elif kind == "box":
+            parts.append(part(n, "box", [dx, 0.1, dz], [0.3, 0.2, 0.25], c, (0, 23 * i, 0), finish="painted"))
+        else:
+            raise ValueError(f"{name}: no tabletop thing \"{kind}\"")
+    return obj(name, [x, y, z], [0, rot, 0], children=parts)
+
+
+def hopscotch(name, x, z, color, rot=0.0):
+    """Chalk squares on a path: one, one, two, one, two, one."""
+    rows = [1, 1, 2, 1, 2, 1]
+    parts = []
+    for r, n in enumerate(rows):
+        for k in range(n):
+            dx = 0.0 if n == 1 else (k - 0.5) * 0.62
+            parts.append(part(f"Square{r + 1}_{k + 1}", "box", [dx, 0.012, r * 0.62], [0.56, 0.004, 0.56], color,
+                              finish=None, shadows=False))
+    return obj(name, [x, 0, z], [0, rot, 0], children=parts)

@@ -150,4 +150,9 @@ def build():
     out += [instance("templates/props/Cannon.json", "Cannon", -24.0, 26.0, rot=0),
             instance("templates/props/Helicopter.json", "Helicopter", 24.0, 0.0, rot=-30),
             instance("templates/props/Windmill.json", "Windmill", -26.0, -28.0, rot=45)]
+    # Chalk on the path and a forgotten bucket and spade by the sandbox.
+    out += [hopscotch("Hopscotch", -0.3, -24.0, rgba(0.98, 0.98, 1.0)),
+            hopscotch("HopscotchPink", 6.0, 8.4, rgba(1.0, 0.7, 0.85), rot=90),
+            tabletop("SandToys", 18.2, 10.2, 0.05, [("pot", 0.0, 0.0, rgba(0.95, 0.3, 0.3)),
+                                                    ("box", 0.5, 0.3, rgba(0.3, 0.6, 0.95))])]
     return out
