@@ -110,13 +110,14 @@ def part(name, mesh, pos, size, color, rot=(0, 0, 0), smooth=None, emissive=None
          tex=None):
     """A visible primitive with no collider. `size` is the extent in metres on each axis.
 
-    A box of furniture size becomes a chamfered mesh textured with its `finish` from the furniture
+    A box of furniture size (over 0.3 m) becomes a chamfered mesh textured with its `finish` from the furniture
     atlas (None keeps the sharp primitive); one whose foot is on the floor darkens towards it. `tex`
     names a tiling picture instead, for big or flat surfaces."""
     sx, sy, sz = size
     if mesh == "box" and tex is None and finish and max(size) > 6.0:
         tex = "plaster"  # too big for one atlas cell: a tiling picture keeps its grain at scale
-    if mesh == "box" and tex is None and finish and min(size) >= 0.03:
+    # Small things keep the 12-triangle box: a chamfer that small does not show, its triangles would.
+    if mesh == "box" and tex is None and finish and min(size) >= 0.03 and max(size) >= 0.3:
         if finish not in FINISHES:
             raise ValueError(f"{name}: no finish \"{finish}\" in the furniture atlas")
         standing = pos[1] - sy / 2.0 < 0.03
