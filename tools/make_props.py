@@ -136,7 +136,8 @@ def pattern(kind, spec):
 
         def f(u, v):
             ripple = math.sin((v * 6 + coarse(u, v) * 1.5) * 2 * math.pi)
-            return 0.9 + 0.04 * ripple + 0.1 * (grains(u, v) - 0.5)
+            # Faint ripples: stronger ones read as grey dunes under the low sun.
+            return 0.95 + 0.015 * ripple + 0.07 * (grains(u, v) - 0.5)
         return f
     if kind == "water":
         def f(u, v):
