@@ -78,7 +78,7 @@ def build():
                 part("Body", "box", [0, 0.3, 0], [2.4, 0.6, 0.8], rgba(0.55, 0.55, 0.58)),
                 part("Water", "box", [0, 0.56, 0], [2.2, 0.04, 0.6], rgba(0.35, 0.6, 0.9), smooth=0.9, tex="water")])]
     # The pond.
-    out += [solid("Pond", -4.0, 20.0, 9.0, 6.0, 0.12, rgba(0.3, 0.55, 0.85), smooth=0.9),
+    out += [solid("Pond", -4.0, 20.0, 9.0, 6.0, 0.12, rgba(0.3, 0.55, 0.85), smooth=0.9, tex="water"),
             rock("PondRock1", -9.0, 18.0, 1.4, rgba(0.55, 0.55, 0.55)), rock("PondRock2", 1.0, 22.5, 1.1, rgba(0.6, 0.58, 0.55))]
     # The vegetable patch: rows low enough to walk over.
     out.append(flat("Patch", -21.0, 6.0, 12.0, 9.0, rgba(0.5, 0.36, 0.24), y=0.012, tex="dirt"))

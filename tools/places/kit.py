@@ -146,11 +146,13 @@ def blocker_components(center, size):
     ]
 
 
-def solid(name, x, z, w, d, h, color, y=0.0, rot=0.0, mesh="box", smooth=None, emissive=None):
+def solid(name, x, z, w, d, h, color, y=0.0, rot=0.0, mesh="box", smooth=None, emissive=None, tex=None):
     """One primitive that blocks: a wall, a counter, a rock. Its collider is the box round it."""
     scale = [w, h / 2.0, d] if mesh in ("cylinder", "capsule") else [w, h, d]
     unit = [1, 2, 1] if mesh in ("cylinder", "capsule") else [1, 1, 1]
-    comps = [renderer(mesh, color, smooth, emissive)] + blocker_components([0, 0, 0], unit)
+    texture, tiling = surface(tex, w, d)
+    comps = [renderer(mesh, color, smooth, emissive, texture=texture, tiling=tiling)]
+    comps += blocker_components([0, 0, 0], unit)
     return obj(name, [x, y + h / 2.0, z], [0, rot, 0], scale, comps, tag="Obstacle")
 
 
