@@ -53,7 +53,8 @@ LIGHTS = {
     "Day": ([1.0, 0.96, 0.88, 1.0], 1.05, 0.7),
     "Sunset": ([1.0, 0.72, 0.48, 1.0], 0.95, 0.65),
     "Overcast": ([0.86, 0.89, 0.93, 1.0], 0.75, 0.35),
-    "Night": ([0.62, 0.72, 1.0, 1.0], 0.7, 0.55),
+    # A full moon: enough to read the ground and the furniture by, the lamps and lit windows doing the rest.
+    "Night": ([0.66, 0.76, 1.0, 1.0], 0.85, 0.55),
 }
 
 # The levels, map by map: (environment 1-5, sky 1-4, toy kind, spawn points, pickup points).
@@ -641,6 +642,34 @@ def main():
     subprocess.run([os.path.join(ROOT, "scripts/fmt-json")] + [os.path.join(ROOT, w) for w in written], check=True)
     for w in written:
         print("wrote", w)
+    write_shapes()
+    subprocess.run([sys.executable, os.path.join(HERE, "make_props.py")], check=True)
+
+
+def write_shapes():
+    """tools/props/shapes.json: every generated mesh a template names, places and hand-made props alike,
+    so tools/make_props.py builds exactly those."""
+    names = set()
+
+    def scan(node):
+        if isinstance(node, dict):
+            for v in node.values():
+                scan(v)
+        elif isinstance(node, list):
+            for v in node:
+                scan(v)
+        elif isinstance(node, str) and node.startswith("props/meshes/"):
+            names.add(node)
+    templates = os.path.join(ROOT, "assets", "templates")
+    for folder, _, files in sorted(os.walk(templates)):
+        for f in sorted(files):
+            if f.endswith(".json"):
+                with open(os.path.join(folder, f)) as fh:
+                    scan(json.load(fh))
+    with open(os.path.join(HERE, "props", "shapes.json"), "w") as f:
+        json.dump({"_about": "Written by tools/build_places.py: the generated meshes the templates name.",
+                   "meshes": sorted(names)}, f, indent=1)
+        f.write("\n")
 
 
 if __name__ == "__main__":

@@ -46,15 +46,15 @@ PLACE = {
 
 
 def build():
-    out = [ground("Ground", 44.6, 36.6, FLOOR, depth=1.0)]
+    out = [ground("Ground", 44.6, 36.6, FLOOR, depth=1.0, tex="planks")]
     # Below and round the flat: the street far down and the towers of the city.
-    out.append(part("Street", "box", [0, -6.0, 0], [220, 0.2, 220], rgba(0.42, 0.45, 0.42), shadows=False))
+    out.append(part("Street", "box", [0, -6.0, 0], [220, 0.2, 220], rgba(0.42, 0.45, 0.42), shadows=False, tex="paving"))
     towers = [(-45, -35, 14, 26, (0.75, 0.7, 0.66)), (-40, 30, 12, 34, (0.62, 0.68, 0.76)),
               (40, 38, 16, 22, (0.82, 0.76, 0.62)), (48, -20, 12, 30, (0.7, 0.72, 0.8)),
               (0, 55, 20, 18, (0.66, 0.7, 0.64)), (10, -55, 18, 24, (0.8, 0.7, 0.68)),
               (-60, 5, 14, 20, (0.72, 0.66, 0.74)), (62, 12, 12, 26, (0.68, 0.74, 0.7))]
     for i, (x, z, w, h, c) in enumerate(towers):
-        out.append(part(f"Tower{i + 1}", "box", [x, -6 + h / 2.0, z], [w, h, w], rgba(*c), shadows=False))
+        out.append(part(f"Tower{i + 1}", "box", [x, -6 + h / 2.0, z], [w, h, w], rgba(*c), shadows=False, tex="brick"))
 
     # Outer walls, low enough for the camera to look over into the rooms.
     H, h = 2.0, 1.4
@@ -65,10 +65,10 @@ def build():
     out += walls_with_gaps("WallNursery", "z", -4.0, 0.1, 17.85, [(6.0, 10.5)], h, WALL, 0.2, TRIM)
 
     # Floors of each room.
-    out += [flat("KitchenTiles", 13.0, -9.0, 17.6, 17.6, rgba(0.86, 0.86, 0.82)),
-            flat("BedroomCarpet", -13.0, 9.0, 17.5, 17.6, rgba(0.55, 0.66, 0.82)),
-            flat("NurseryMat", 11.0, 9.0, 12.0, 10.0, rgba(0.98, 0.8, 0.42)),
-            flat("LivingRug", -10.0, -9.5, 9.0, 6.0, rgba(0.78, 0.36, 0.34)),
+    out += [flat("KitchenTiles", 13.0, -9.0, 17.6, 17.6, rgba(0.86, 0.86, 0.82), tex="tiles"),
+            flat("BedroomCarpet", -13.0, 9.0, 17.5, 17.6, rgba(0.55, 0.66, 0.82), tex="carpet"),
+            flat("NurseryMat", 11.0, 9.0, 12.0, 10.0, rgba(0.98, 0.8, 0.42), tex="carpet"),
+            flat("LivingRug", -10.0, -9.5, 9.0, 6.0, rgba(0.78, 0.36, 0.34), tex="carpet"),
             flat("LivingRugBorder", -10.0, -9.5, 9.6, 6.6, rgba(0.95, 0.85, 0.6), thick=0.01)]
 
     # Living room, kept to its walls so the middle is clear for the intro.
@@ -145,4 +145,32 @@ def build():
                 part("Block1", "box", [0, 0.2, 0], [0.8, 0.4, 0.8], rgba(0.95, 0.3, 0.3)),
                 part("Block2", "box", [0, 0.6, 0], [0.6, 0.4, 0.6], rgba(0.3, 0.6, 0.95), rot=(0, 20, 0)),
                 part("Block3", "box", [0, 0.95, 0], [0.45, 0.3, 0.45], rgba(1.0, 0.85, 0.3), rot=(0, 40, 0))])]
+
+    # Lived in: pictures on the walls, the table laid, pans on the hob, the desk in use.
+    FRAME = rgba(0.3, 0.2, 0.12)
+    art = [[(rgba(0.45, 0.7, 0.9), 0.5, 0.7, 1.0, 0.6), (rgba(0.4, 0.65, 0.35), 0.5, 0.2, 1.0, 0.4),
+            (rgba(1.0, 0.85, 0.3), 0.75, 0.75, 0.18, 0.18)],
+           [(rgba(0.9, 0.45, 0.4), 0.3, 0.5, 0.35, 0.7), (rgba(0.35, 0.5, 0.85), 0.7, 0.45, 0.4, 0.5)],
+           [(rgba(0.95, 0.7, 0.3), 0.5, 0.5, 0.6, 0.6), (rgba(0.85, 0.35, 0.5), 0.5, 0.5, 0.3, 0.3)]]
+    out += [picture("PictureLiving", -14.0, -17.8, 1.25, 1.4, 0.9, FRAME, art[0]),
+            picture("PictureLiving2", -21.8, -12.8, 1.3, 0.8, 0.6, FRAME, art[1], rot=90),
+            picture("PictureBedroom", -10.0, 17.8, 1.35, 1.2, 0.8, rgba(0.9, 0.9, 0.88), art[2], rot=180),
+            picture("PictureNursery", 14.0, 17.8, 1.3, 1.0, 0.7, rgba(1.0, 0.75, 0.8), art[1], rot=180),
+            picture("PictureKitchen", 8.0, -17.8, 1.3, 0.9, 0.7, WHITE, art[0]),
+            tabletop("TableLaid", 12.0, -4.5, 0.78, [("plate", -0.9, -0.45, WHITE), ("plate", 0.9, -0.45, WHITE),
+                                                    ("plate", -0.9, 0.45, WHITE), ("plate", 0.9, 0.45, WHITE),
+                                                    ("bowl", 0.0, 0.0, rgba(0.9, 0.85, 0.7)),
+                                                    ("cup", -0.55, -0.5, rgba(0.85, 0.3, 0.28)),
+                                                    ("bottle", 0.35, 0.15, rgba(0.35, 0.6, 0.4))]),
+            tabletop("Hob", 21.45, -8.0, 0.95, [("pot", 0.0, -0.15, STEEL), ("pot", 0.0, 0.25, rgba(0.85, 0.3, 0.25))]),
+            tabletop("Worktop", 21.45, -14.0, 0.94, [("bowl", 0.0, 0.0, WHITE), ("bottle", 0.1, 0.9, rgba(0.9, 0.75, 0.3)),
+                                                     ("box", 0.0, -1.2, rgba(0.95, 0.55, 0.3))]),
+            tabletop("DeskThings", -6.5, 16.8, 0.76, [("book", -0.6, 0.0, rgba(0.25, 0.5, 0.8)),
+                                                      ("book", -0.6, 0.02, rgba(0.95, 0.75, 0.25)),
+                                                      ("cup", 0.5, 0.1, WHITE), ("box", 0.1, -0.1, rgba(0.2, 0.2, 0.22))]),
+            tabletop("IslandThings", 13.0, -12.5, 0.95, [("bowl", -1.0, 0.0, rgba(0.35, 0.5, 0.45)),
+                                                         ("bottle", 0.8, 0.2, rgba(0.6, 0.35, 0.2)),
+                                                         ("cup", 1.2, -0.2, rgba(0.95, 0.75, 0.25))]),
+            tabletop("SideTableThings", -20.8, -6.5, 0.55, [("book", 0.0, 0.0, rgba(0.85, 0.3, 0.28)),
+                                                            ("cup", 0.15, 0.15, WHITE)])]
     return out

@@ -64,9 +64,9 @@ def lounger(name, x, z, color, rot=0.0):
 
 def build():
     depth = SHORE_Z + 30.0
-    out = [ground("Ground", 70.6, depth, SAND, z=(SHORE_Z - 30.0) / 2.0, depth=0.6),
-           flat("WetSand", 0.0, SHORE_Z - 1.2, 70.0, 2.4, WET),
-           part("Sea", "box", [0, -0.35, SHORE_Z + 60], [400, 0.3, 120], SEA, smooth=0.85, shadows=False),
+    out = [ground("Ground", 70.6, depth, SAND, z=(SHORE_Z - 30.0) / 2.0, depth=0.6, tex="sand"),
+           flat("WetSand", 0.0, SHORE_Z - 1.2, 70.0, 2.4, WET, tex="sand"),
+           part("Sea", "box", [0, -0.35, SHORE_Z + 60], [400, 0.3, 120], SEA, smooth=0.85, shadows=False, tex="water"),
            part("Dunes", "box", [0, -0.4, -60], [400, 0.2, 60], rgba(0.88, 0.8, 0.58), shadows=False),
            part("Island", "sphere", [-40, -3, 110], [50, 16, 30], rgba(0.35, 0.55, 0.3), shadows=False)]
     # Nobody walks into the sea: an invisible wall at the waterline.
@@ -76,12 +76,12 @@ def build():
         out.append(rock(f"RockWest{i + 1}", -34.5, z + 2.0, 2.6 + (i % 2) * 0.8, ROCK, rot=i * 40))
         out.append(rock(f"RockEast{i + 1}", 34.5, z + 4.0, 2.4 + ((i + 1) % 2) * 0.8, ROCK, rot=i * 55))
     out.append(piece("BackEdge", 0.0, -30.5, 72.0, 1.0, 1.0, [
-        part("Grass", "box", [0, 0.4, 0], [72.0, 0.8, 1.0], rgba(0.6, 0.7, 0.35))]))
+        part("Grass", "box", [0, 0.4, 0], [72.0, 0.8, 1.0], rgba(0.6, 0.7, 0.35), tex="grass")]))
     out.append(piece("EastEdge", 35.5, -4.5, 1.0, 52.0, 1.0, []))
     out.append(piece("WestEdge", -35.5, -4.5, 1.0, 52.0, 1.0, []))
     # The alligator's corner: rocks round a little inlet.
     out += [rock("InletRock1", 23.5, 17.0, 2.2, ROCK, 20), rock("InletRock2", 31.5, 15.5, 2.6, ROCK, 70),
-            flat("InletMud", 27.5, 18.5, 7.0, 3.5, rgba(0.55, 0.5, 0.38))]
+            flat("InletMud", 27.5, 18.5, 7.0, 3.5, rgba(0.55, 0.5, 0.38), tex="dirt")]
 
     # Beach huts along the back.
     colors = [(0.95, 0.45, 0.45), (0.4, 0.7, 0.95), (0.98, 0.85, 0.35), (0.5, 0.85, 0.55), (0.85, 0.55, 0.9)]
@@ -112,10 +112,14 @@ def build():
         out.append(parasol(f"Parasol{i + 1}", x, z, rgba(*canopies[i])))
         out.append(flat(f"Towel{i + 1}", x + 1.2, z - 1.0, 1.0, 1.9, rgba(*canopies[(i + 2) % 5]), rot=15 * i))
         out.append(lounger(f"Lounger{i + 1}", x - 1.5, z - 0.5, rgba(*canopies[(i + 1) % 5]), rot=-10 + i * 5))
-    out += [flat("Boardwalk", 16.0, -18.0, 3.0, 16.0, rgba(0.62, 0.46, 0.3), thick=0.06),
+    out += [flat("Boardwalk", 16.0, -18.0, 3.0, 16.0, rgba(0.62, 0.46, 0.3), thick=0.06, tex="planks"),
             instance("templates/props/Helicopter.json", "Helicopter", -2.0, 4.0, y=11.0, rot=30),
             instance("templates/props/Cannon.json", "Cannon", -31.0, 18.0, rot=10)]
 
     ax, az, arot = PLACE["alligator"]
     out.append(obj("Hazards", children=[instance("templates/hazards/Alligator.json", "Alligator", ax, az, rot=arot)]))
+    # Buckets left by the sand castle.
+    out.append(tabletop("BeachToys", -20.4, 5.6, 0.0, [("pot", 0.0, 0.0, rgba(0.95, 0.3, 0.3)),
+                                                      ("pot", 0.5, -0.3, rgba(1.0, 0.85, 0.25)),
+                                                      ("box", 0.3, 0.5, rgba(0.3, 0.6, 0.95))]))
     return out

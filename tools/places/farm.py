@@ -53,10 +53,10 @@ def bale(name, x, z, rot=0.0):
 
 
 def build():
-    out = [ground("Ground", 70.6, 70.6, GRASS, depth=0.6),
+    out = [ground("Ground", 70.6, 70.6, GRASS, depth=0.6, tex="grass"),
            part("Meadows", "box", [0, -0.35, 0], [260, 0.1, 260], rgba(0.45, 0.66, 0.3), shadows=False),
-           flat("Track", 4.0, 2.0, 6.0, 60.0, DIRT, rot=-20),
-           flat("YardDirt", 15.0, 8.0, 14.0, 10.0, rgba(0.58, 0.45, 0.3), y=0.012)]
+           flat("Track", 4.0, 2.0, 6.0, 60.0, DIRT, rot=-20, tex="dirt"),
+           flat("YardDirt", 15.0, 8.0, 14.0, 10.0, rgba(0.58, 0.45, 0.3), y=0.012, tex="dirt")]
     # Hills on the skyline.
     for i, (x, z, s) in enumerate([(-70, 60, 40), (10, 90, 60), (80, 40, 45), (90, -50, 50), (-80, -60, 55)]):
         out.append(part(f"Hill{i + 1}", "sphere", [x, -s * 0.25, z], [s * 1.6, s * 0.7, s], rgba(0.4, 0.6, 0.32),
@@ -66,7 +66,7 @@ def build():
     out += [fence("FenceNorth", -35, 35, 35, 35, FENCE, FENCE, 1.2), fence("FenceSouth", -35, -35, 35, -35, FENCE, FENCE, 1.2),
             fence("FenceWest", -35, -35, -35, 35, FENCE, FENCE, 1.2), fence("FenceEast", 35, -35, 35, 35, FENCE, FENCE, 1.2)]
 
-    out += [hut("Barn", 20.0, 21.0, 12.0, 9.0, 5.0, BARN, ROOF, rgba(0.95, 0.92, 0.85), rot=180),
+    out += [hut("Barn", 20.0, 21.0, 12.0, 9.0, 5.0, BARN, ROOF, rgba(0.95, 0.92, 0.85), rot=180, wall_tex="planks"),
             hut("Farmhouse", -22.0, 28.0, 10.0, 7.0, 3.5, rgba(0.95, 0.92, 0.82), rgba(0.55, 0.25, 0.2), rgba(0.4, 0.26, 0.16), rot=180),
             hut("Coop", -8.0, 28.5, 4.0, 3.0, 1.8, rgba(0.85, 0.75, 0.55), rgba(0.55, 0.25, 0.2), rgba(0.4, 0.26, 0.16), rot=180),
             solid("Silo", 29.5, 9.0, 4.0, 4.0, 10.0, rgba(0.78, 0.8, 0.82), mesh="cylinder", smooth=0.5),
@@ -76,12 +76,12 @@ def build():
             fence("PenEast", 28.0, -20.0, 28.0, -10.0, FENCE, FENCE),
             piece("Trough", 24.0, -15.0, 2.4, 0.8, 0.6, [
                 part("Body", "box", [0, 0.3, 0], [2.4, 0.6, 0.8], rgba(0.55, 0.55, 0.58)),
-                part("Water", "box", [0, 0.56, 0], [2.2, 0.04, 0.6], rgba(0.35, 0.6, 0.9), smooth=0.9)])]
+                part("Water", "box", [0, 0.56, 0], [2.2, 0.04, 0.6], rgba(0.35, 0.6, 0.9), smooth=0.9, tex="water")])]
     # The pond.
-    out += [solid("Pond", -4.0, 20.0, 9.0, 6.0, 0.12, rgba(0.3, 0.55, 0.85), smooth=0.9),
+    out += [solid("Pond", -4.0, 20.0, 9.0, 6.0, 0.12, rgba(0.3, 0.55, 0.85), smooth=0.9, tex="water"),
             rock("PondRock1", -9.0, 18.0, 1.4, rgba(0.55, 0.55, 0.55)), rock("PondRock2", 1.0, 22.5, 1.1, rgba(0.6, 0.58, 0.55))]
     # The vegetable patch: rows low enough to walk over.
-    out.append(flat("Patch", -21.0, 6.0, 12.0, 9.0, rgba(0.5, 0.36, 0.24), y=0.012))
+    out.append(flat("Patch", -21.0, 6.0, 12.0, 9.0, rgba(0.5, 0.36, 0.24), y=0.012, tex="dirt"))
     for i in range(5):
         out.append(part(f"CropRow{i + 1}", "box", [-21.0, 0.15, 2.5 + i * 1.75], [11.0, 0.3, 0.5], rgba(0.35, 0.65, 0.25),
                         shadows=False))

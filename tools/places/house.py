@@ -47,14 +47,14 @@ PLACE = {
 
 
 def build():
-    out = [ground("Ground", 50.6, 44.6, LAWN, depth=0.6),
-           flat("HouseFloor", -11.0, 0.0, 28.0, 44.0, FLOOR, thick=0.03),
-           flat("Patio", 6.0, 4.5, 6.0, 11.0, rgba(0.72, 0.7, 0.66)),
-           flat("KitchenTiles", -2.5, 11.0, 10.6, 21.6, rgba(0.9, 0.88, 0.82), y=0.012, thick=0.03),
-           flat("DiningBoards", -3.5, -11.0, 12.6, 21.6, rgba(0.66, 0.48, 0.32), y=0.012, thick=0.03),
-           flat("LivingRug", -17.5, 14.5, 7.0, 5.0, rgba(0.45, 0.55, 0.75), y=0.03, thick=0.03),
+    out = [ground("Ground", 50.6, 44.6, LAWN, depth=0.6, tex="grass"),
+           flat("HouseFloor", -11.0, 0.0, 28.0, 44.0, FLOOR, thick=0.03, tex="planks"),
+           flat("Patio", 6.0, 4.5, 6.0, 11.0, rgba(0.72, 0.7, 0.66), tex="paving"),
+           flat("KitchenTiles", -2.5, 11.0, 10.6, 21.6, rgba(0.9, 0.88, 0.82), y=0.012, thick=0.03, tex="tiles"),
+           flat("DiningBoards", -3.5, -11.0, 12.6, 21.6, rgba(0.66, 0.48, 0.32), y=0.012, thick=0.03, tex="planks"),
+           flat("LivingRug", -17.5, 14.5, 7.0, 5.0, rgba(0.45, 0.55, 0.75), y=0.03, thick=0.03, tex="carpet"),
            flat("LivingRugEdge", -17.5, 14.5, 7.6, 5.6, rgba(0.95, 0.9, 0.75), y=0.02, thick=0.03),
-           flat("PathStones", 14.0, 17.0, 16.0, 1.6, rgba(0.76, 0.72, 0.64))]
+           flat("PathStones", 14.0, 17.0, 16.0, 1.6, rgba(0.76, 0.72, 0.64), tex="paving")]
     # The neighbourhood round the plot.
     out.append(part("Street", "box", [0, -0.32, -40], [160, 0.1, 30], rgba(0.36, 0.37, 0.4), shadows=False))
     out.append(part("Fields", "box", [0, -0.35, 0], [200, 0.1, 200], rgba(0.38, 0.6, 0.3), shadows=False))
@@ -100,7 +100,7 @@ def build():
             cabinet("TvUnit", -17.0, -21.55, 3.0, 0.55, 0.6, rgba(0.2, 0.2, 0.22), rgba(0.1, 0.1, 0.1)),
             piece("Tv", -17.0, -21.6, 2.4, 0.1, 1.9, [
                 part("Screen", "box", [0, 1.25, 0], [2.4, 1.3, 0.08], rgba(0.04, 0.05, 0.07), emissive=rgba(0.05, 0.12, 0.2))]),
-            flat("DenRug", -17.0, -12.0, 6.0, 5.0, rgba(0.35, 0.45, 0.7), y=0.02, thick=0.03),
+            flat("DenRug", -17.0, -12.0, 6.0, 5.0, rgba(0.35, 0.45, 0.7), y=0.02, thick=0.03, tex="carpet"),
             table("DiningTable", -3.5, -13.0, 3.4, 1.8, 0.78, WOOD, rgba(0.3, 0.2, 0.12)),
             cabinet("Dresser", 2.35, -6.0, 0.6, 2.4, 1.0, WOOD, rgba(0.35, 0.22, 0.14), rot=0),
             plant("PlantDining", -9.3, -21.2, rgba(0.8, 0.4, 0.3), rgba(0.35, 0.65, 0.3)),
@@ -117,11 +117,31 @@ def build():
                 part("Bowl", "cylinder", [0, 0.8, 0], [0.9, 0.3, 0.6], rgba(0.12, 0.12, 0.12), smooth=0.6),
                 part("Legs", "box", [0, 0.35, 0], [0.7, 0.7, 0.4], rgba(0.2, 0.2, 0.2))]),
             table("PatioTable", 7.0, 7.0, 1.6, 1.6, 0.74, rgba(0.95, 0.95, 0.95), rgba(0.8, 0.8, 0.8)),
-            flat("PaddlingPool", 19.0, -18.5, 3.0, 3.0, rgba(0.35, 0.7, 0.95), thick=0.05)]
+            flat("PaddlingPool", 19.0, -18.5, 3.0, 3.0, rgba(0.35, 0.7, 0.95), thick=0.05, tex="water")]
     for i, (x, z, w) in enumerate([(8.0, 21.2, 6.0), (14.5, -21.2, 6.0), (24.2, 13.0, 1.2)]):
-        out.append(flat(f"FlowerBed{i + 1}", x, z, w, 1.0 if w > 2 else 6.0, rgba(0.45, 0.32, 0.22), thick=0.08))
+        out.append(flat(f"FlowerBed{i + 1}", x, z, w, 1.0 if w > 2 else 6.0, rgba(0.45, 0.32, 0.22), thick=0.08, tex="dirt"))
     for i, (x, z, c) in enumerate([(6.0, 21.2, (0.95, 0.35, 0.4)), (9.0, 21.2, (1.0, 0.85, 0.3)),
                                    (13.0, -21.2, (0.85, 0.45, 0.9)), (16.0, -21.2, (1.0, 0.6, 0.3))]):
         out.append(part(f"Flowers{i + 1}", "sphere", [x, 0.3, z], [1.2, 0.5, 0.8], rgba(*c), shadows=False))
     out.append(instance("templates/props/Fan.json", "Fan", -23.5, -20.5))
+
+    # Lived in: the tables laid, the patio table with drinks, pictures in the living room.
+    FRAME = rgba(0.35, 0.24, 0.15)
+    out += [tabletop("KitchenTableLaid", -3.0, 11.0, 0.78, [("plate", -0.6, -0.35, rgba(0.96, 0.96, 0.94)),
+                                                           ("plate", 0.6, 0.35, rgba(0.96, 0.96, 0.94)),
+                                                           ("bowl", 0.0, 0.0, rgba(0.9, 0.55, 0.25)),
+                                                           ("cup", 0.6, -0.35, rgba(0.3, 0.45, 0.75))]),
+            tabletop("DiningTableLaid", -3.5, -13.0, 0.78, [("plate", -1.1, -0.5, rgba(0.96, 0.96, 0.94)),
+                                                           ("plate", 1.1, -0.5, rgba(0.96, 0.96, 0.94)),
+                                                           ("plate", -1.1, 0.5, rgba(0.96, 0.96, 0.94)),
+                                                           ("plate", 1.1, 0.5, rgba(0.96, 0.96, 0.94)),
+                                                           ("bottle", 0.0, 0.1, rgba(0.5, 0.15, 0.2)),
+                                                           ("bowl", 0.4, -0.1, rgba(0.95, 0.9, 0.8))]),
+            tabletop("CoffeeTableThings", -20.0, 17.0, 0.45, [("book", -0.4, 0.0, rgba(0.3, 0.45, 0.75)),
+                                                             ("cup", 0.3, 0.1, rgba(0.96, 0.96, 0.94))]),
+            tabletop("PatioDrinks", 7.0, 7.0, 0.74, [("bottle", 0.0, 0.0, rgba(0.95, 0.6, 0.2)),
+                                                    ("cup", -0.35, 0.3, rgba(0.96, 0.96, 0.94)),
+                                                    ("cup", 0.35, -0.3, rgba(0.96, 0.96, 0.94))]),
+            picture("PictureSideboard", -12.0, 0.2, 1.5, 1.2, 0.8, FRAME,
+                    [(rgba(0.45, 0.7, 0.9), 0.5, 0.7, 1.0, 0.6), (rgba(0.4, 0.65, 0.35), 0.5, 0.2, 1.0, 0.4)])]
     return out

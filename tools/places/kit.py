@@ -6,7 +6,17 @@ navigation-mesh blocker sized to the same footprint, so what a player bumps into
 humans and goats walk round.
 """
 
+import json
 import math
+import os
+
+_PROPS = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "props")
+with open(os.path.join(_PROPS, "textures.json")) as _f:
+    _TEXTURES = json.load(_f)
+# Metres one repeat of each tiling picture covers, so a floor keeps its planks' width whatever its size.
+TILE = {t["name"]: t["tile"] for t in _TEXTURES["tiling"]}
+ATLAS = "props/textures/" + _TEXTURES["atlas"]["name"] + ".png"
+FINISHES = _TEXTURES["atlas"]["cells"]
 
 # The primitive meshes: a 1 m box, a 1 m sphere, a cylinder 2 m tall and 1 m across, a cone 1 m tall
 # and 1 m across, all centred on the origin.
@@ -16,17 +26,30 @@ def rgba(r, g, b, a=1.0):
     return [round(r, 3), round(g, 3), round(b, 3), a]
 
 
-def material(color, smooth=None, emissive=None):
+def material(color, smooth=None, emissive=None, texture=None, tiling=None):
     m = {"color": color}
     if smooth is not None:
         m["smoothness"] = smooth
     if emissive is not None:
         m["emissive"] = emissive
+    if texture:
+        m["texture"] = texture
+    if tiling:
+        m["tiling"] = [round(float(t), 3) for t in tiling]
     return m
 
 
-def renderer(mesh, color, smooth=None, emissive=None, shadows=True):
-    fields = {"mesh": mesh, "material": material(color, smooth, emissive)}
+def surface(tex, w, d):
+    """The texture and tiling of a tiling picture over a face w × d metres."""
+    if tex is None:
+        return None, None
+    if tex not in TILE:
+        raise ValueError(f"no tiling picture \"{tex}\" in tools/props/textures.json")
+    return f"props/textures/{tex}.png", (max(w / TILE[tex], 1.0), max(d / TILE[tex], 1.0))
+
+
+def renderer(mesh, color, smooth=None, emissive=None, shadows=True, texture=None, tiling=None):
+    fields = {"mesh": mesh, "material": material(color, smooth, emissive, texture, tiling)}
     if not shadows:
         fields["castShadows"] = False
     return {"type": "MeshRenderer", "fields": fields}
@@ -72,16 +95,45 @@ def instance(template, name, x, z, y=0.0, rot=0.0, **extra):
 # ---- looks only ------------------------------------------------------------------------------------
 
 
-def part(name, mesh, pos, size, color, rot=(0, 0, 0), smooth=None, emissive=None, shadows=True):
-    """A visible primitive with no collider. `size` is the extent in metres on each axis."""
+def cm(v):
+    return int(round(v * 100.0))
+
+
+def bevel_mesh(size, finish, standing):
+    """The generated chamfered box of this size (tools/make_props.py builds one per name)."""
+    w, h, d = (max(cm(v), 1) for v in size)
+    r = max(1, min(3, int(round(min(w, h, d) * 0.2))))
+    return f"props/meshes/{finish}-{w}x{h}x{d}-r{r}{'-c' if standing else ''}.obj"
+
+
+def part(name, mesh, pos, size, color, rot=(0, 0, 0), smooth=None, emissive=None, shadows=True, finish="painted",
+         tex=None):
+    """A visible primitive with no collider. `size` is the extent in metres on each axis.
+
+    A box of furniture size (over 0.3 m) becomes a chamfered mesh textured with its `finish` from the furniture
+    atlas (None keeps the sharp primitive); one whose foot is on the floor darkens towards it. `tex`
+    names a tiling picture instead, for big or flat surfaces."""
     sx, sy, sz = size
+    if mesh == "box" and tex is None and finish and max(size) > 6.0:
+        tex = "plaster"  # too big for one atlas cell: a tiling picture keeps its grain at scale
+    # Small things keep the 12-triangle box: a chamfer that small does not show, its triangles would.
+    if mesh == "box" and tex is None and finish and min(size) >= 0.03 and max(size) >= 0.3:
+        if finish not in FINISHES:
+            raise ValueError(f"{name}: no finish \"{finish}\" in the furniture atlas")
+        standing = pos[1] - sy / 2.0 < 0.03
+        comp = renderer(bevel_mesh(size, finish, standing), color, smooth, emissive, shadows, ATLAS)
+        return obj(name, pos, list(rot), None, [comp])
     scale = [sx, sy / 2.0, sz] if mesh in ("cylinder", "capsule") else [sx, sy, sz]
-    return obj(name, pos, list(rot), scale, [renderer(mesh, color, smooth, emissive, shadows)])
+    # A slab shows its top, anything taller its sides.
+    span = (sx, sz) if sy <= min(sx, sz) else (max(sx, sz), sy)
+    texture, tiling = surface(tex, *span)
+    return obj(name, pos, list(rot), scale, [renderer(mesh, color, smooth, emissive, shadows, texture, tiling)])
 
 
-def flat(name, x, z, w, d, color, y=0.0, rot=0.0, thick=0.02):
+def flat(name, x, z, w, d, color, y=0.0, rot=0.0, thick=0.02, tex=None):
     """A rug, a path or a painted patch: a thin slab lifted clear of the floor so it never flickers."""
-    return part(name, "box", [x, y + 0.006 + thick / 2.0, z], [w, thick, d], color, (0, rot, 0), shadows=False)
+    return part(name, "box", [x, y + 0.006 + thick / 2.0, z], [w, thick, d], color, (0, rot, 0), shadows=False,
+                finish=None, tex=tex)
 
 
 # ---- solid pieces ----------------------------------------------------------------------------------
@@ -94,11 +146,13 @@ def blocker_components(center, size):
     ]
 
 
-def solid(name, x, z, w, d, h, color, y=0.0, rot=0.0, mesh="box", smooth=None, emissive=None):
+def solid(name, x, z, w, d, h, color, y=0.0, rot=0.0, mesh="box", smooth=None, emissive=None, tex=None):
     """One primitive that blocks: a wall, a counter, a rock. Its collider is the box round it."""
     scale = [w, h / 2.0, d] if mesh in ("cylinder", "capsule") else [w, h, d]
     unit = [1, 2, 1] if mesh in ("cylinder", "capsule") else [1, 1, 1]
-    comps = [renderer(mesh, color, smooth, emissive)] + blocker_components([0, 0, 0], unit)
+    texture, tiling = surface(tex, w, d)
+    comps = [renderer(mesh, color, smooth, emissive, texture=texture, tiling=tiling)]
+    comps += blocker_components([0, 0, 0], unit)
     return obj(name, [x, y + h / 2.0, z], [0, rot, 0], scale, comps, tag="Obstacle")
 
 
@@ -109,28 +163,31 @@ def piece(name, x, z, w, d, h, parts, rot=0.0, y=0.0):
                tag="Obstacle")
 
 
-def ground(name, w, d, color, x=0.0, z=0.0, depth=0.5):
+def ground(name, w, d, color, x=0.0, z=0.0, depth=0.5, tex=None):
     """Walkable floor whose top is at y = 0."""
+    texture, tiling = surface(tex, w, d)
     comps = [
-        renderer("box", color, smooth=0.1),
+        renderer("box", color, smooth=0.1, texture=texture, tiling=tiling),
         {"type": "BoxCollider", "fields": {"size": [1, 1, 1]}},
         {"type": "NavMeshSource", "fields": {"size": [1, 1, 1], "walkable": True}},
     ]
     return obj(name, [x, -depth / 2.0, z], None, [w, depth, d], comps, tag="Ground")
 
 
-def wall(name, x0, z0, x1, z1, h, color, thick=0.25, trim=None):
+def wall(name, x0, z0, x1, z1, h, color, thick=0.25, trim=None, tex="plaster"):
     """A straight wall from (x0, z0) to (x1, z1), optionally with a cap strip along its top."""
     length = math.hypot(x1 - x0, z1 - z0)
     yaw = -math.degrees(math.atan2(z1 - z0, x1 - x0))
     cx, cz = (x0 + x1) / 2.0, (z0 + z1) / 2.0
-    parts = [part("Face", "box", [0, h / 2.0, 0], [length, h, thick], color)]
+    texture, tiling = surface(tex, length, h)
+    parts = [obj("Face", [0, h / 2.0, 0], None, [length, h, thick], [renderer("box", color, texture=texture,
+                                                                             tiling=tiling)])]
     if trim:
-        parts.append(part("Cap", "box", [0, h + 0.04, 0], [length + 0.02, 0.08, thick + 0.08], trim))
+        parts.append(part("Cap", "box", [0, h + 0.04, 0], [length + 0.02, 0.08, thick + 0.08], trim, finish=None))
     return piece(name, cx, cz, length, thick, h, parts, rot=yaw)
 
 
-def walls_with_gaps(prefix, axis, fixed, start, end, gaps, h, color, thick=0.25, trim=None):
+def walls_with_gaps(prefix, axis, fixed, start, end, gaps, h, color, thick=0.25, trim=None, tex="plaster"):
     """Wall segments along x (axis "x", at z = fixed) or along z, leaving `gaps` [(from, to)] open."""
     out = []
     cursor = start
@@ -141,9 +198,9 @@ def walls_with_gaps(prefix, axis, fixed, start, end, gaps, h, color, thick=0.25,
         cursor = max(cursor, g1)
     for i, (a, b) in enumerate(pieces):
         if axis == "x":
-            out.append(wall(f"{prefix}{i + 1}", a, fixed, b, fixed, h, color, thick, trim))
+            out.append(wall(f"{prefix}{i + 1}", a, fixed, b, fixed, h, color, thick, trim, tex))
         else:
-            out.append(wall(f"{prefix}{i + 1}", fixed, a, fixed, b, h, color, thick, trim))
+            out.append(wall(f"{prefix}{i + 1}", fixed, a, fixed, b, h, color, thick, trim, tex))
     return out
 
 
@@ -153,9 +210,12 @@ def walls_with_gaps(prefix, axis, fixed, start, end, gaps, h, color, thick=0.25,
 def table(name, x, z, w, d, h, top, legs, rot=0.0):
     t = 0.06
     lx, lz = w / 2.0 - 0.08, d / 2.0 - 0.08
-    parts = [part("Top", "box", [0, h - t / 2.0, 0], [w, t, d], top, smooth=0.4)]
+    parts = [part("Top", "box", [0, h - t / 2.0, 0], [w, t, d], top, smooth=0.4, finish="wood"),
+             # A rail under the top, set in from the edge, so the table reads as joined, not floating.
+             part("Apron", "box", [0, h - t - 0.05, 0], [w - 0.14, 0.1, d - 0.14], legs, finish="wood")]
     for i, (sx, sz) in enumerate([(1, 1), (1, -1), (-1, 1), (-1, -1)]):
-        parts.append(part(f"Leg{i + 1}", "box", [sx * lx, (h - t) / 2.0, sz * lz], [0.08, h - t, 0.08], legs))
+        parts.append(part(f"Leg{i + 1}", "box", [sx * lx, (h - t) / 2.0, sz * lz], [0.08, h - t, 0.08], legs,
+                          finish="wood"))
     return piece(name, x, z, w, d, h, parts, rot)
 
 
@@ -163,41 +223,82 @@ def sofa(name, x, z, w, color, rot=0.0, cushion=None):
     d, h = 1.0, 0.85
     cushion = cushion or color
     parts = [
-        part("Base", "box", [0, 0.22, 0.05], [w, 0.44, d - 0.1], color),
-        part("Seat", "box", [0, 0.5, 0.1], [w - 0.4, 0.14, d - 0.3], cushion, smooth=0.1),
-        part("Back", "box", [0, 0.6, -d / 2.0 + 0.12], [w, 0.6, 0.24], color),
-        part("ArmL", "box", [-w / 2.0 + 0.12, 0.42, 0.05], [0.24, 0.4, d - 0.1], color),
-        part("ArmR", "box", [w / 2.0 - 0.12, 0.42, 0.05], [0.24, 0.4, d - 0.1], color),
+        part("Base", "box", [0, 0.24, 0.05], [w, 0.36, d - 0.1], color, finish="fabric"),
+        part("Back", "box", [0, 0.6, -d / 2.0 + 0.12], [w, 0.6, 0.24], color, finish="fabric"),
+        part("ArmL", "box", [-w / 2.0 + 0.12, 0.5, 0.05], [0.26, 0.4, d - 0.1], color, finish="fabric"),
+        part("ArmR", "box", [w / 2.0 - 0.12, 0.5, 0.05], [0.26, 0.4, d - 0.1], color, finish="fabric"),
     ]
+    # Seat and back cushions side by side, a finger's gap apart, so the seams show.
+    inner = w - 0.52
+    n = max(1, int(round(inner / 0.7)))
+    cw = inner / n
+    for i in range(n):
+        cx = -inner / 2.0 + cw * (i + 0.5)
+        parts.append(part(f"Cushion{i + 1}", "box", [cx, 0.5, 0.1], [cw - 0.03, 0.16, d - 0.36], cushion, smooth=0.1,
+                          finish="fabric"))
+        parts.append(part(f"BackCushion{i + 1}", "box", [cx, 0.72, -d / 2.0 + 0.3], [cw - 0.03, 0.4, 0.14], cushion,
+                          smooth=0.1, finish="fabric"))
+    for i, sx in enumerate((-1, 1)):
+        for j, sz in enumerate((-1, 1)):
+            parts.append(part(f"Foot{i * 2 + j + 1}", "box", [sx * (w / 2.0 - 0.1), 0.03, sz * (d / 2.0 - 0.12) + 0.05],
+                              [0.08, 0.06, 0.08], rgba(0.2, 0.14, 0.1), finish="wood"))
     return piece(name, x, z, w, d, h, parts, rot)
 
 
 def bed(name, x, z, w, l, frame, sheet, pillow, rot=0.0):
     parts = [
-        part("Frame", "box", [0, 0.2, 0], [w, 0.4, l], frame),
-        part("Mattress", "box", [0, 0.5, 0.05], [w - 0.1, 0.2, l - 0.2], sheet, smooth=0.05),
-        part("Pillow", "box", [0, 0.66, -l / 2.0 + 0.4], [w * 0.7, 0.12, 0.4], pillow, smooth=0.05),
-        part("Head", "box", [0, 0.6, -l / 2.0 + 0.04], [w, 1.2, 0.08], frame),
+        part("Frame", "box", [0, 0.2, 0], [w, 0.4, l], frame, finish="wood"),
+        part("Mattress", "box", [0, 0.5, 0.05], [w - 0.1, 0.2, l - 0.2], sheet, smooth=0.05, finish="fabric"),
+        part("Duvet", "box", [0, 0.62, 0.3], [w - 0.04, 0.08, l - 0.9], pillow, smooth=0.05, finish="fabric"),
+        part("PillowL", "box", [-w * 0.22, 0.66, -l / 2.0 + 0.4], [w * 0.4, 0.14, 0.42], sheet, smooth=0.05,
+             finish="fabric"),
+        part("PillowR", "box", [w * 0.22, 0.66, -l / 2.0 + 0.4], [w * 0.4, 0.14, 0.42], sheet, smooth=0.05,
+             finish="fabric"),
+        part("Head", "box", [0, 0.6, -l / 2.0 + 0.04], [w, 1.2, 0.08], frame, finish="wood"),
+        part("Foot", "box", [0, 0.35, l / 2.0 - 0.04], [w, 0.7, 0.08], frame, finish="wood"),
     ]
     return piece(name, x, z, w, l, 1.2, parts, rot)
 
 
 def shelf(name, x, z, w, h, wood, books, rot=0.0, d=0.4):
-    parts = [part("Body", "box", [0, h / 2.0, 0], [w, h, d], wood)]
+    parts = [part("Back", "box", [0, h / 2.0, -d / 2.0 + 0.02], [w, h, 0.04], wood, finish="wood"),
+             part("SideL", "box", [-w / 2.0 + 0.02, h / 2.0, 0], [0.04, h, d], wood, finish="wood"),
+             part("SideR", "box", [w / 2.0 - 0.02, h / 2.0, 0], [0.04, h, d], wood, finish="wood")]
     rows = max(1, int(h / 0.45))
+    for r in range(rows + 1):
+        parts.append(part(f"Board{r + 1}", "box", [0, 0.03 + r * (h - 0.06) / rows, 0], [w, 0.05, d], wood,
+                          finish="wood"))
     for r in range(rows):
-        c = books[r % len(books)]
-        parts.append(part(f"Row{r + 1}", "box", [0, 0.3 + r * 0.42, 0.04], [w - 0.2, 0.28, d - 0.06], c))
+        # Books of a few heights, leaning a little, so a shelf never reads as one block of colour.
+        base = 0.06 + r * (h - 0.06) / rows
+        bx = -w / 2.0 + 0.08
+        i = 0
+        while bx < w / 2.0 - 0.2:
+            bw = 0.07 + 0.05 * ((i * 7 + r * 3) % 4) / 3.0
+            bh = min(0.22 + 0.06 * ((i * 5 + r) % 3), (h - 0.06) / rows - 0.08)
+            c = books[(i + r) % len(books)]
+            parts.append(part(f"Book{r + 1}_{i + 1}", "box", [bx + bw / 2.0, base + bh / 2.0, 0.02], [bw, bh, d - 0.1], c,
+                              finish="painted"))
+            bx += bw + 0.01
+            i += 1
     return piece(name, x, z, w, d, h, parts, rot)
 
 
 def cabinet(name, x, z, w, d, h, body, top, rot=0.0, handle=None):
     parts = [
         part("Body", "box", [0, (h - 0.04) / 2.0, 0], [w, h - 0.04, d], body),
-        part("Top", "box", [0, h - 0.02, 0], [w + 0.04, 0.04, d + 0.04], top, smooth=0.5),
+        part("Top", "box", [0, h - 0.02, 0], [w + 0.04, 0.04, d + 0.04], top, smooth=0.5, finish="wood"),
     ]
-    if handle:
-        parts.append(part("Handle", "box", [0, h * 0.7, d / 2.0 + 0.02], [w * 0.5, 0.04, 0.03], handle))
+    # Doors with a gap between them and a knob each: two to a metre of front.
+    doors = max(1, int(round(w / 0.6)))
+    dw = (w - 0.06) / doors
+    for i in range(doors):
+        dx = -w / 2.0 + 0.03 + dw * (i + 0.5)
+        parts.append(part(f"Door{i + 1}", "box", [dx, (h - 0.04) / 2.0 + 0.02, d / 2.0 + 0.01], [dw - 0.03, h - 0.16, 0.03],
+                          body))
+        parts.append(part(f"Knob{i + 1}", "box", [dx + (dw * 0.35 if i % 2 == 0 else -dw * 0.35), h * 0.62, d / 2.0 + 0.04],
+                          [0.04, 0.1 if h > 0.5 else 0.04, 0.03], handle or rgba(0.75, 0.75, 0.78), smooth=0.7,
+                          finish="metal"))
     return piece(name, x, z, w, d, h, parts, rot)
 
 
@@ -233,7 +334,8 @@ def tree(name, x, z, h, trunk, leaves, kind="round"):
         parts.append(part("Low", "cone", [0, h * 0.55, 0], [h * 0.5, h * 0.5, h * 0.5], leaves))
         parts.append(part("High", "cone", [0, h * 0.85, 0], [h * 0.34, h * 0.4, h * 0.34], leaves))
     else:
-        parts.append(part("Crown", "sphere", [0, h * 0.72, 0], [h * 0.55, h * 0.5, h * 0.55], leaves, smooth=0.1))
+        parts.append(part("Crown", "sphere", [0, h * 0.72, 0], [h * 0.55, h * 0.5, h * 0.55], leaves, smooth=0.1,
+                          tex="grass"))
     # Only the trunk blocks: the crown is overhead.
     return piece(name, x, z, tr * 2 + 0.1, tr * 2 + 0.1, h * 0.6, parts)
 
@@ -256,12 +358,13 @@ def fence(name, x0, z0, x1, z1, post, rail, h=1.1):
     yaw = -math.degrees(math.atan2(z1 - z0, x1 - x0))
     posts = max(2, int(length / 5.0) + 1)
     parts = [
-        part("RailLow", "box", [0, h * 0.4, 0], [length, 0.12, 0.06], rail),
-        part("RailHigh", "box", [0, h * 0.85, 0], [length, 0.12, 0.06], rail),
+        part("RailLow", "box", [0, h * 0.4, 0], [length, 0.12, 0.06], rail, tex="planks"),
+        part("RailHigh", "box", [0, h * 0.85, 0], [length, 0.12, 0.06], rail, tex="planks"),
     ]
     for i in range(posts):
         px = -length / 2.0 + length * i / (posts - 1)
-        parts.append(part(f"Post{i + 1}", "box", [px, h / 2.0, 0], [0.14, h, 0.14], post))
+        parts.append(part(f"Post{i + 1}", "box", [px, h / 2.0, 0], [0.14, h, 0.14], post, finish="wood"))
+        parts.append(part(f"PostCap{i + 1}", "box", [px, h + 0.02, 0], [0.18, 0.04, 0.18], post, finish="wood"))
     return piece(name, (x0 + x1) / 2.0, (z0 + z1) / 2.0, length, 0.3, h, parts, rot=yaw)
 
 
@@ -270,7 +373,7 @@ def rock(name, x, z, size, color, rot=0.0):
     return piece(name, x, z, size * 0.9, size * 0.7, size * 0.6, parts, rot)
 
 
-def hut(name, x, z, w, d, h, walls_c, roof_c, door_c, rot=0.0, solid=True):
+def hut(name, x, z, w, d, h, walls_c, roof_c, door_c, rot=0.0, solid=True, wall_tex="plaster"):
     """A small closed building: walls, a pitched roof of two slabs and a door on its +z face.
     `solid` False makes scenery out of reach (no collider, nothing for the navigation mesh)."""
     pitch = 30.0
@@ -278,12 +381,80 @@ def hut(name, x, z, w, d, h, walls_c, roof_c, door_c, rot=0.0, solid=True):
     slab = run / math.cos(math.radians(pitch))
     rise = math.tan(math.radians(pitch)) * run
     parts = [
-        part("Walls", "box", [0, h / 2.0, 0], [w, h, d], walls_c),
-        part("RoofL", "box", [-run / 2.0, h + rise / 2.0, 0], [slab, 0.16, d + 0.5], roof_c, rot=(0, 0, pitch)),
-        part("RoofR", "box", [run / 2.0, h + rise / 2.0, 0], [slab, 0.16, d + 0.5], roof_c, rot=(0, 0, -pitch)),
-        part("Gable", "box", [0, h + rise * 0.33, 0], [w * 0.55, rise * 0.66, d - 0.02], walls_c),
-        part("Door", "box", [0, 1.0, d / 2.0 + 0.03], [1.1, 2.0, 0.06], door_c),
+        part("Walls", "box", [0, h / 2.0, 0], [w, h, d], walls_c, tex=wall_tex),
+        part("RoofL", "box", [-run / 2.0, h + rise / 2.0, 0], [slab, 0.16, d + 0.5], roof_c, rot=(0, 0, pitch),
+             tex="tiles"),
+        part("RoofR", "box", [run / 2.0, h + rise / 2.0, 0], [slab, 0.16, d + 0.5], roof_c, rot=(0, 0, -pitch),
+             tex="tiles"),
+        part("Gable", "box", [0, h + rise * 0.33, 0], [w * 0.55, rise * 0.66, d - 0.02], walls_c, tex=wall_tex),
+        part("Door", "box", [0, 1.0, d / 2.0 + 0.03], [1.1, 2.0, 0.06], door_c, finish="wood"),
+        part("Step", "box", [0, 0.06, d / 2.0 + 0.3], [1.5, 0.12, 0.5], rgba(0.6, 0.58, 0.55), finish="stone"),
     ]
+    # Windows either side of the door where the front is wide enough, lit a little from inside so the
+    # buildings read after dark.
+    if w >= 3.5 and h >= 2.0:
+        for i, sx in enumerate((-1, 1)):
+            wx = sx * min(w / 2.0 - 0.8, 1.6)
+            parts.append(part(f"Window{i + 1}", "box", [wx, 1.45, d / 2.0 + 0.02], [0.8, 0.7, 0.04],
+                              rgba(0.55, 0.7, 0.85), smooth=0.8, emissive=rgba(0.35, 0.28, 0.12), finish="plastic"))
+            parts.append(part(f"Sill{i + 1}", "box", [wx, 1.07, d / 2.0 + 0.05], [0.95, 0.06, 0.1], door_c,
+                              finish="wood"))
     if not solid:
         return obj(name, [x, 0, z], [0, rot, 0], children=parts)
     return piece(name, x, z, w, d, h, parts, rot)
+
+
+# ---- things that make a place lived in (looks only: nothing here blocks or changes the layout) ------
+
+
+def picture(name, x, z, y, w, h, frame, art, rot=0.0):
+    """A framed picture hung flat on a wall face at (x, z), its middle at height y; `art` is a list of
+    (colour, u, v, du, dv) patches in the picture's own 0..1 square."""
+    parts = [part("Frame", "box", [0, 0, 0], [w, h, 0.04], frame, finish="wood")]
+    parts.append(part("Canvas", "box", [0, 0, 0.022], [w - 0.1, h - 0.1, 0.005], rgba(0.96, 0.94, 0.88), finish=None,
+                      shadows=False))
+    for i, (c, u, v, du, dv) in enumerate(art):
+        parts.append(part(f"Patch{i + 1}", "box", [(u - 0.5) * (w - 0.1), (v - 0.5) * (h - 0.1), 0.026],
+                          [du * (w - 0.1), dv * (h - 0.1), 0.004], c, finish=None, shadows=False))
+    return obj(name, [x, y, z], [0, rot, 0], children=parts)
+
+
+def tabletop(name, x, z, y, items, rot=0.0):
+    """Small things standing on a surface at height y: (kind, dx, dz, colour) with kind one of
+    "plate", "cup", "bowl", "book", "bottle", "pot", "box"."""
+    parts = []
+    for i, (kind, dx, dz, c) in enumerate(items):
+        n = f"{kind.capitalize()}{i + 1}"
+        if kind == "plate":
+            parts.append(part(n, "cylinder", [dx, 0.01, dz], [0.26, 0.02, 0.26], c, smooth=0.6, shadows=False))
+        elif kind == "cup":
+            parts.append(part(n, "cylinder", [dx, 0.05, dz], [0.09, 0.1, 0.09], c, smooth=0.6))
+        elif kind == "bowl":
+            parts.append(part(n, "sphere", [dx, 0.05, dz], [0.3, 0.14, 0.3], c, smooth=0.5))
+            for j, fc in enumerate([rgba(0.95, 0.3, 0.2), rgba(0.95, 0.8, 0.2), rgba(0.4, 0.75, 0.3)]):
+                parts.append(part(f"{n}Fruit{j + 1}", "sphere", [dx - 0.06 + j * 0.06, 0.12, dz + (j % 2) * 0.04],
+                                  [0.08, 0.08, 0.08], fc, smooth=0.4))
+        elif kind == "book":
+            parts.append(part(n, "box", [dx, 0.025, dz], [0.22, 0.05, 0.3], c, (0, 17 * i, 0), finish="painted"))
+        elif kind == "bottle":
+            parts.append(part(n, "cylinder", [dx, 0.12, dz], [0.08, 0.24, 0.08], c, smooth=0.8))
+        elif kind == "pot":
+            parts.append(part(n, "cylinder", [dx, 0.08, dz], [0.28, 0.16, 0.28], c, smooth=0.7))
+            parts.append(part(f"{n}Lid", "cylinder", [dx, 0.17, dz], [0.29, 0.02, 0.29], c, smooth=0.7))
+        elif kind == "box":
+            parts.append(part(n, "box", [dx, 0.1, dz], [0.3, 0.2, 0.25], c, (0, 23 * i, 0), finish="painted"))
+        else:
+            raise ValueError(f"{name}: no tabletop thing \"{kind}\"")
+    return obj(name, [x, y, z], [0, rot, 0], children=parts)
+
+
+def hopscotch(name, x, z, color, rot=0.0):
+    """Chalk squares on a path: one, one, two, one, two, one."""
+    rows = [1, 1, 2, 1, 2, 1]
+    parts = []
+    for r, n in enumerate(rows):
+        for k in range(n):
+            dx = 0.0 if n == 1 else (k - 0.5) * 0.62
+            parts.append(part(f"Square{r + 1}_{k + 1}", "box", [dx, 0.012, r * 0.62], [0.56, 0.004, 0.56], color,
+                              finish=None, shadows=False))
+    return obj(name, [x, 0, z], [0, rot, 0], children=parts)

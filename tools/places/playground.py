@@ -102,11 +102,11 @@ def sign(name, x, z, rot=0.0):
 
 
 def build():
-    out = [ground("Ground", 64.6, 64.6, GRASS, depth=0.6),
+    out = [ground("Ground", 64.6, 64.6, GRASS, depth=0.6, tex="grass"),
            part("Park", "box", [0, -0.35, 0], [240, 0.1, 240], rgba(0.42, 0.66, 0.34), shadows=False),
-           flat("SoftPlay", 0.0, 8.0, 22.0, 14.0, SOFT),
-           flat("PathNS", 0.0, -14.0, 3.0, 36.0, PATH, thick=0.015),
-           flat("PathEW", 0.0, 8.0, 64.0, 3.0, PATH, thick=0.01)]
+           flat("SoftPlay", 0.0, 8.0, 22.0, 14.0, SOFT, tex="tiles"),
+           flat("PathNS", 0.0, -14.0, 3.0, 36.0, PATH, thick=0.015, tex="paving"),
+           flat("PathEW", 0.0, 8.0, 64.0, 3.0, PATH, thick=0.01, tex="paving")]
     # The town behind the park.
     for i, (x, z, w, h, c) in enumerate([(-50, 45, 14, 16, (0.85, 0.75, 0.65)), (-20, 55, 18, 12, (0.7, 0.78, 0.85)),
                                          (20, 52, 16, 20, (0.9, 0.85, 0.7)), (52, 40, 12, 14, (0.75, 0.7, 0.8)),
@@ -134,9 +134,9 @@ def build():
             piece("Seesaw", 20.0, -6.0, 0.5, 4.2, 1.0, [
                 part("Pivot", "box", [0, 0.3, 0], [0.4, 0.6, 0.4], rgba(0.3, 0.3, 0.35)),
                 part("Plank", "box", [0, 0.6, 0], [0.35, 0.08, 4.2], rgba(0.95, 0.55, 0.2), rot=(8, 0, 0))]),
-            flat("Sandbox", 20.0, 12.0, 5.0, 5.0, rgba(0.95, 0.88, 0.6), thick=0.05),
+            flat("Sandbox", 20.0, 12.0, 5.0, 5.0, rgba(0.95, 0.88, 0.6), thick=0.05, tex="sand"),
             solid("Fountain", -22.0, 0.0, 3.0, 3.0, 0.6, rgba(0.7, 0.7, 0.72), mesh="cylinder"),
-            part("FountainWater", "cylinder", [-22.0, 0.62, 0.0], [2.6, 0.04, 2.6], rgba(0.35, 0.65, 0.95), smooth=0.9,
+            part("FountainWater", "cylinder", [-22.0, 0.62, 0.0], [2.6, 0.04, 2.6], rgba(0.35, 0.65, 0.95), smooth=0.9, tex="water",
                  shadows=False),
             part("FountainJet", "cylinder", [-22.0, 1.2, 0.0], [0.2, 1.2, 0.2], rgba(0.75, 0.9, 1.0), emissive=rgba(0.1, 0.2, 0.3))]
     for i, (x, z) in enumerate([(-28, 28), (-28, -14), (28, -28), (14, 28), (-14, 28), (28, 18), (-28, 14)]):
@@ -150,4 +150,9 @@ def build():
     out += [instance("templates/props/Cannon.json", "Cannon", -24.0, 26.0, rot=0),
             instance("templates/props/Helicopter.json", "Helicopter", 24.0, 0.0, rot=-30),
             instance("templates/props/Windmill.json", "Windmill", -26.0, -28.0, rot=45)]
+    # Chalk on the path and a forgotten bucket and spade by the sandbox.
+    out += [hopscotch("Hopscotch", -0.3, -24.0, rgba(0.98, 0.98, 1.0)),
+            hopscotch("HopscotchPink", 6.0, 8.4, rgba(1.0, 0.7, 0.85), rot=90),
+            tabletop("SandToys", 18.2, 10.2, 0.05, [("pot", 0.0, 0.0, rgba(0.95, 0.3, 0.3)),
+                                                    ("box", 0.5, 0.3, rgba(0.3, 0.6, 0.95))])]
     return out
