@@ -10,6 +10,7 @@
 #include "game/GameSCripts/RegisterLevelSpine.h"
 #include "game/GameSCripts/RegisterLevelUi.h"
 #include "game/GameSCripts/RegisterMenus.h"
+#include "game/GameSCripts/RegisterReplay.h"
 #include "game/GameSCripts/RegisterShop.h"
 #include "game/Cutscenes/RegisterCutscenes.h"
 #include "game/Enemies/RegisterEnemies.h"
@@ -55,4 +56,5 @@ void registerGameComponents() {
     registerEnemies(r);
     registerCutscenes(r);
     registerBrawl(r);
+    registerReplay(r);
 }
