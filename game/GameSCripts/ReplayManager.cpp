@@ -375,8 +375,8 @@ void ReplayManager::StopPlayback() {
 }
 
 void ReplayManager::ShowReplayButtons() {
-    std::error_code ec;
-    const bool kept = std::filesystem::exists(BestFile(), ec);
+    // Only a run this build can play: one of an older build is refused here, once, with the reason.
+    const bool kept = LoadBest(true).has_value();
     for (const auto& button : _replayButtons)
         if (GameObject* b = button.get()) b->setActive(kept);
 }
