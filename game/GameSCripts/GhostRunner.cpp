@@ -16,7 +16,7 @@ void GhostRunner::Follow(std::vector<InputRecording::Sample> track) {
 }
 
 // Copies what is drawn of the character as it stands now (its parts' meshes, materials and poses
-// relative to it), see-through and without shadows.
+// relative to it), see-through, glowing a cool blue and without shadows.
 void GhostRunner::BuildLook(const GameObject& player) {
     built_ = true;
     const Transform& root = player.transform();
@@ -30,6 +30,8 @@ void GhostRunner::BuildLook(const GameObject& player) {
         auto* look = copy->addComponent<MeshRenderer>();
         look->mesh = part->mesh;
         look->material = part->material;
+        // A cool glow of its own, so it reads as a ghost on warm floors and not as a second baby.
+        look->material.emissive = glm::vec4(0.2f, 0.4f, 0.75f, 1.0f);
         look->castShadows = false;
         look->receiveShadows = false;
         look->setAlpha(alpha);

@@ -11,7 +11,7 @@
 /// collider and no behaviour of the character, so it never touches the live game.
 class GhostRunner : public engine::Behaviour {
 public:
-    float alpha = 0.35f; ///< the copy's opacity
+    float alpha = 0.45f; ///< the copy's opacity
 
     /// The path to run, from the level's first fixed step of play.
     void Follow(std::vector<engine::InputRecording::Sample> track);
