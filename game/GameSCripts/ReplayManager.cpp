@@ -161,8 +161,10 @@ std::optional<InputRecording> ReplayManager::LoadBest(bool quietIfMissing) {
     return recording;
 }
 
-void ReplayManager::ApplySelection(const InputRecording& recording) {
-    std::istringstream s(recording.metaOr("selection"));
+void ReplayManager::ApplySelection(const InputRecording& recording) { ApplySelectionText(recording.metaOr("selection")); }
+
+void ReplayManager::ApplySelectionText(const std::string& text) {
+    std::istringstream s(text);
     int values[7] = {};
     for (int& v : values) s >> v;
     if (!s) {
@@ -234,6 +236,7 @@ void ReplayManager::StartRecording() {
 }
 
 void ReplayManager::StartPlayback(InputRecording recording, bool showBadge) {
+    liveSelection_ = SelectionText(); // the player's own choice (a character picked since) comes back after
     ApplySelection(recording);
     if (const std::string seed = recording.metaOr("seed"); !seed.empty()) try {
             Random::seed(std::stoull(seed));
@@ -413,7 +416,10 @@ void ReplayManager::EndReplay() {
 void ReplayManager::onDestroy() {
     if (recorder_) recorder_->stop();
     StopPlayback();
-    if (sandboxed_) LeaveSandbox();
+    if (sandboxed_) {
+        LeaveSandbox();
+        ApplySelectionText(liveSelection_);
+    }
     sandboxed_ = false;
     if (Instance.get() == this) Instance = {};
 }

@@ -73,6 +73,7 @@ public:
     void visitFields(engine::FieldVisitor& v) override;
 
 private:
+    static void ApplySelectionText(const std::string& text);
     void StartRecording();
     void StartPlayback(engine::InputRecording recording, bool showBadge);
     void RunCommand(const std::string& command);
@@ -90,6 +91,7 @@ private:
     bool done_ = false;
     double runSeconds_ = 0.0;
     bool sandboxed_ = false;
+    std::string liveSelection_;
     int64_t builtFrame_ = 0; ///< the frame its scene was built in
     static inline std::optional<engine::InputRecording> pendingCheck_;
 };
