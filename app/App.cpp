@@ -5,10 +5,13 @@
 #include "app/ScenarioRunner.h"
 #include "app/StateHash.h"
 #include "app/WindowLoop.h"
+#include "engine/animation/AnimationSystem.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/input/InputPlayback.h"
+#include "engine/input/InputRecording.h"
 #include "engine/navigation/NavigationSystem.h"
 #include "engine/packages/AdNetwork.h"
 #include "engine/platform/DataDirectory.h"
@@ -18,13 +21,16 @@
 #include "engine/scene/EngineComponents.h"
 #include "engine/scene/SceneFile.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/ui/UiSystem.h"
 #include "game/GameRegistry.h"
 #include "game/GameSCripts/AppController.h"
 #include "game/GameSCripts/Mainmenu/PlayerSelManager.h"
+#include "game/GameSCripts/ReplayManager.h"
 
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <iostream>
 
 namespace app {
@@ -56,6 +62,56 @@ int bakeNavMeshes() {
     return 0;
 }
 
+// Plays a recorded run as it was played (its level, seed, saved state, input and frame times) and
+// checks that it ends in the recorded state: 0 the same, 1 otherwise, 2 for a file it cannot play.
+int playRecording(GameLoop& loop, const Options& o) {
+    std::string error;
+    auto recording = engine::InputRecording::load(o.replay, error, ReplayManager::GameStamp());
+    if (!recording) {
+        std::cerr << "tinyhavoc: --replay: " << error << '\n';
+        return 2;
+    }
+    const std::string recorded = recording->metaOr("hash");
+    // The run's own date and time, unless the command line gives one: ads and rewards read the clock.
+    if (!o.fakeNow)
+        if (const auto start = engine::LocalDateTime::parse(recording->metaOr("now"))) {
+            const double base = engine::Time::unscaledTime();
+            engine::LocalDateTime::setFakeNow(*start, [base] { return engine::Time::unscaledTime() - base; });
+        }
+    // Drawn as the run was, since a window's run poses the characters' parts and a headless one does not.
+    const bool posed = recording->metaOr("posed", "0") == "1";
+    loop.world().system<engine::AnimationSystem>().setPoseParts(posed);
+    loop.world().system<engine::UiSystem>().setDrawEveryFrame(posed);
+    // A level loaded at once kept the game's numbers from its start: they start from its seed again.
+    if (const std::string seed = recording->metaOr("session-seed"); !seed.empty()) try {
+            engine::Random::seed(std::stoull(seed));
+        } catch (const std::exception&) {
+            std::cerr << "tinyhavoc: --replay: the recording's seed is unreadable\n";
+            return 2;
+        }
+    ReplayManager::PrepareCheck(std::move(*recording));
+    if (!loadStartScene(o)) return 1;
+    while (!loop.quitRequested())
+        if (const engine::InputPlayback* playback = engine::InputPlayback::active(); playback && !playback->finished())
+            loop.frame(static_cast<float>(o.frameTime)); // the loop takes the recorded frame time
+        else
+            break;
+    const uint64_t hash = StateHash::of(loop.world());
+    std::cout << StateHash::line(hash) << std::endl;
+    char hex[20];
+    std::snprintf(hex, sizeof hex, "%llx", static_cast<unsigned long long>(hash));
+    if (recorded.empty()) {
+        std::cout << "replay: the recording holds no end state to check against" << std::endl;
+        return 1;
+    }
+    if (recorded != hex) {
+        std::cout << "replay: the end state differs from the recording's (" << recorded << ")" << std::endl;
+        return 1;
+    }
+    std::cout << "replay: the end state matches the recording" << std::endl;
+    return 0;
+}
+
 int session(const Options& o) {
     engine::registerEngineComponents();
     registerGameComponents();
@@ -78,6 +134,8 @@ int session(const Options& o) {
         engine::AudioSystem::configure(engine::AudioSystem::Backend::Null);
 
     GameLoop loop;
+    // Each run keeps its end state with its recording, for a later playback to be checked against.
+    ReplayManager::StateHasher = [&loop] { return StateHash::of(loop.world()); };
     // The autopilot is a system of the loop's World, so every loop (and a scenario) runs it.
     if (o.bot) loop.world().system<Bot>().setEnabled(true);
     if (o.fakeNow) {
@@ -87,11 +145,18 @@ int session(const Options& o) {
         engine::LocalDateTime::setFakeNow(start, [base] { return engine::Time::unscaledTime() - base; });
         engine::Log::info("The clock starts at " + start.format());
     }
+    if (!o.replay.empty()) {
+        const int status = playRecording(loop, o);
+        ReplayManager::StateHasher = nullptr;
+        scenes.reset();
+        return status;
+    }
     const int status = o.headless ? runHeadless(loop, o) : runWindow(loop, o);
     // However the run ended (its time up, the window closed, a signal): one line to judge it by.
     if (o.bot) engine::Log::info(loop.world().system<Bot>().summary());
     if (o.stateHash) std::cout << StateHash::line(StateHash::of(loop.world())) << std::endl;
     // Background loads refer to the World; drop them before it goes.
+    ReplayManager::StateHasher = nullptr;
     scenes.reset();
     return status;
 }
@@ -150,6 +215,7 @@ int runApp(int argc, char** argv) {
     prefs.open(o.dataDir / "prefs.db");
     const uint64_t seed = chooseSeed(o);
     engine::Random::seed(seed);
+    ReplayManager::SessionSeed = seed;
     engine::Log::info(std::string("Tiny Havoc starting") + (o.headless ? " headless" : "") + ", seed " +
                       std::to_string(seed) + ", data in " + o.dataDir.string());
 

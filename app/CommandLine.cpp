@@ -115,6 +115,7 @@ const std::vector<OptionDef>& optionTable() {
              return std::string();
          }},
         {"--scenario", "FILE", path(&Options::scenario)},
+        {"--replay", "FILE", path(&Options::replay)},
         {"--validate-assets", "", flag(&Options::validateAssets)},
         {"--bake-navmesh", "", flag(&Options::bakeNavmesh)},
         {"--map", "E", index(&Options::map)},
@@ -189,7 +190,10 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
         result.error = "--frame-time: at most " + std::to_string(engine::Time::kMaximumDeltaTime) + " seconds";
     } else if (o.validateAssets && !o.scenario.empty()) {
         result.error = "--validate-assets and --scenario cannot be combined";
+    } else if (!o.replay.empty() && (!o.scenario.empty() || o.bot || o.map || o.level || o.player)) {
+        result.error = "--replay plays the recorded level and input: drop --scenario, --bot, --map, --level and --player";
     }
+    if (!o.replay.empty()) o.headless = true; // a check, played as fast as it goes, with nothing shown
     if (o.dataDir.empty()) o.dataDir = engine::DataDirectory::defaultDataDir();
     return result;
 }
@@ -214,6 +218,9 @@ std::string usageText() {
   --map E --level L --player P
                           skip the menus: start in the gameplay scene with this selection
   --scenario FILE         run a scenario script (the script loads the scenes it needs)
+  --replay FILE           play a recorded run (<data-dir>/replays/*.thr) with its seed and saved
+                          state, print its state hash and check it against the recorded one;
+                          exit 1 when they differ, 2 for a file that cannot be played
   --validate-assets       check every scene, template and data file; exit 1 on errors
   --bake-navmesh          rebake the navigation mesh cache of every scene
   --screenshot FILE       write the window's picture as PNG and quit (needs the window)

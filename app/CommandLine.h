@@ -18,6 +18,7 @@ struct Options {
     std::optional<int64_t> frames;
     std::optional<double> seconds;
     std::filesystem::path scenario;
+    std::filesystem::path replay;       ///< a recorded run to play headless and check by its state hash
     bool validateAssets = false;
     bool bakeNavmesh = false;
     std::optional<int> map;
@@ -34,7 +35,7 @@ struct Options {
     bool help = false;
 
     /// Any of --map/--level/--player skips the menus and starts in the gameplay scene.
-    bool selectsGameplay() const { return map || level || player; }
+    bool selectsGameplay() const { return map || level || player || !replay.empty(); }
     /// The build index the game starts at when no scenario drives it.
     int startScene() const { return selectsGameplay() ? 3 : 0; }
 };

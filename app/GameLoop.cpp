@@ -1,5 +1,6 @@
 #include "app/GameLoop.h"
 
+#include "engine/input/InputPlayback.h"
 #include "engine/input/InputSystem.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/UiSystem.h"
@@ -14,6 +15,9 @@ GameLoop::GameLoop() {
 }
 
 void GameLoop::frame(float dt) {
+    // A recorded run is played with the frame times it was played with, or it would play out otherwise.
+    if (const engine::InputPlayback* playback = engine::InputPlayback::active())
+        if (const auto recorded = playback->nextFrameTime()) dt = *recorded;
     world_.frame(dt);
     engine::SceneManager::instance().update(world_);
     ++framesRun_;

@@ -10,6 +10,7 @@
 #include "game/GameSCripts/RegisterLevelSpine.h"
 #include "game/GameSCripts/RegisterLevelUi.h"
 #include "game/GameSCripts/RegisterMenus.h"
+#include "game/GameSCripts/RegisterReplay.h"
 #include "game/GameSCripts/RegisterShop.h"
 #include "game/Cutscenes/RegisterCutscenes.h"
 #include "game/Enemies/RegisterEnemies.h"
@@ -57,4 +58,5 @@ void registerGameComponents() {
     registerCutscenes(r);
     registerBrawl(r);
     registerPhoto(r);
+    registerReplay(r);
 }

@@ -205,6 +205,22 @@ void InputState::clearScripted() {
     for (auto& b : buttons_) b.scripted.reset();
 }
 
+void InputState::replaceActions(const std::vector<float>& values, const std::vector<float>& raws,
+                                const std::vector<Edge>& buttons, const std::vector<bool>& keepFromDevices,
+                                bool anyHeld, bool anyDown) {
+    for (size_t i = 0; i < axes_.size(); ++i) {
+        axes_[i].value = i < values.size() ? values[i] : 0.0f;
+        axes_[i].raw = i < raws.size() ? raws[i] : 0.0f;
+    }
+    for (size_t i = 0; i < buttons_.size(); ++i)
+        if (i >= keepFromDevices.size() || !keepFromDevices[i]) buttons_[i].frame = i < buttons.size() ? buttons[i] : Edge{};
+    for (int k : liveKeys_) keyFrames_[static_cast<size_t>(k)] = Edge{};
+    padButtonFrames_ = {};
+    touches_.clear();
+    anyHeld_ = anyHeld;
+    anyDown_ = anyDown;
+}
+
 // --- the frame ----------------------------------------------------------------------------------
 
 InputState::Edge InputState::advance(const Edge& previous, bool held, bool pressed) {
@@ -385,6 +401,7 @@ void InputState::tick(float dt) {
         if (b.scripted) b.scripted->clearEdges();
         b.virtualSource.clearEdges();
     }
+    if (tap_) tap_->afterTick(*this, dt);
 
     // Last, so that whoever follows the device reads this frame's picture.
     if (pendingDevice_) {

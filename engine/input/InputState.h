@@ -26,6 +26,17 @@ public:
 
     static InputState& instance();
 
+    /// Sees each frame's picture right after tick() took it: a recorder reads it, a playback
+    /// replaces it. One at a time; the owner removes itself before it goes.
+    class Tap {
+    public:
+        virtual ~Tap() = default;
+        /// `dt` the real seconds the tick was given.
+        virtual void afterTick(InputState& state, float dt) = 0;
+    };
+    void setTap(Tap* tap) { tap_ = tap; }
+    Tap* tap() const { return tap_; }
+
     // --- devices, as events arrive ---
     /// A key went down or up; `scancode` is an SDL_Scancode value.
     void keyEvent(int scancode, bool down);
@@ -111,6 +122,15 @@ public:
     const std::vector<Touch>& touches() const { return touches_; }
     bool anyHeld() const { return anyHeld_; }
     bool anyDown() const { return anyDown_; }
+    int axisCount() const { return static_cast<int>(axes_.size()); }
+    int buttonCount() const { return static_cast<int>(buttons_.size()); }
+
+    /// A played-back frame: the named axes and buttons take these values (indices as the bindings),
+    /// except the buttons in `keepFromDevices`, and the keys and pad buttons read idle, so only the
+    /// recording drives the game. The mouse stays the player's (for the HUD's buttons).
+    void replaceActions(const std::vector<float>& values, const std::vector<float>& raws,
+                        const std::vector<Edge>& buttons, const std::vector<bool>& keepFromDevices, bool anyHeld,
+                        bool anyDown);
 
 private:
     InputState();
@@ -194,6 +214,7 @@ private:
     bool touchOnly_ = false;
     Event<InputDevice> deviceChanged_;
     int64_t lastTickFrame_ = -1;
+    Tap* tap_ = nullptr;
 };
 
 } // namespace engine

@@ -9,6 +9,7 @@
 #include "game/GameSCripts/AudioManager.h"
 #include "game/GameSCripts/GameManager.h"
 #include "game/GameSCripts/LvlManager.h"
+#include "game/GameSCripts/ReplayManager.h"
 
 #include <algorithm>
 #include <functional>
@@ -199,6 +200,7 @@ Routine UIManager::PickImage() {
 // ---- pause ---------------------------------------------------------------------------------------
 
 void UIManager::Pausebtn() {
+    if (ReplayManager::Intercepted("Pausebtn")) return; // pausing a replay ends it
     _gamePaused = true;
     stopAllRoutines(); // not resumed: a hint on screen stays on screen
     Time::setTimeScale(0.0f);
@@ -206,6 +208,7 @@ void UIManager::Pausebtn() {
 }
 
 void UIManager::resume() {
+    if (ReplayManager::Intercepted("resume")) return;
     PlaySound("Btn1Sound");
     _gamePaused = false;
     Time::setTimeScale(1.0f);
@@ -287,6 +290,7 @@ void UIManager::ShowRewardedTrippleRewardAd() {
 }
 
 void UIManager::ExtraLife() {
+    if (ReplayManager::Intercepted("ExtraLife")) return;
     if (GameManager* game = Game("ExtraLife")) game->GetRevive();
 }
 
