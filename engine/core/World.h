@@ -98,6 +98,11 @@ public:
 
     /// Runs one whole frame of `unscaledDt` seconds (clamped to Time::kMaximumDeltaTime).
     void frame(float unscaledDt);
+    /// Scaled seconds waiting toward the next fixed step. A recorded run keeps it, as the frames on
+    /// which fixed steps fall depend on it: played back from another, the same inputs would meet
+    /// the physics a step early or late.
+    double fixedPhase() const { return fixedAccumulator_; }
+    void setFixedPhase(double seconds) { fixedAccumulator_ = seconds; }
     /// Runs `action` at step 8 of this frame, after the deferred destroys.
     void atEndOfFrame(std::function<void()> action);
 

@@ -24,6 +24,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdint>
 #include <sstream>
 
@@ -230,6 +231,10 @@ void ReplayManager::StartRecording() {
     r.meta["retry"] = IntroSkip::RetryPending ? "1" : "0";
     r.meta["prefs"] = PrefsSnapshot();
     r.meta["now"] = LocalDateTime::now().format();
+    std::ostringstream phase;
+    phase.precision(17); // every bit of it: a step falls on a frame or the next by a hair
+    phase << World::current().fixedPhase();
+    r.meta["fixed-phase"] = phase.str();
     // Runs without pictures leave the characters' parts unposed, which the end state shows.
     r.meta["posed"] = World::current().system<AnimationSystem>().posesParts() ? "1" : "0";
     recorder_->start();
@@ -242,6 +247,11 @@ void ReplayManager::StartPlayback(InputRecording recording, bool showBadge) {
             Random::seed(std::stoull(seed));
         } catch (const std::exception&) {
             Log::warning("ReplayManager: the recording's seed is unreadable; it may play out otherwise");
+        }
+    if (const std::string phase = recording.metaOr("fixed-phase"); !phase.empty()) try {
+            World::current().setFixedPhase(std::clamp(std::stod(phase), 0.0, 1.0));
+        } catch (const std::exception&) {
+            Log::warning("ReplayManager: the recording's fixed-step phase is unreadable; it may play out otherwise");
         }
     IntroSkip::RetryPending = recording.metaOr("retry") == "1";
     EnterSandbox(recording.metaOr("prefs", "{}"));
