@@ -14,7 +14,7 @@ TEST(CharacterLookTest, EveryLookFindsItsBonesAtTheRestPoseItWasMadeIn) {
     levelui::TestWorld w;
     std::set<std::string> skins;
     int looks = 0;
-    for (const char* folder : {"characters", "humans", "cutscenes/actors", "allies", "players", "wearers"}) {
+    for (const char* folder : {"characters", "humans", "cutscenes/actors", "allies", "players", "wearers", "brawl"}) {
         for (const auto& entry : std::filesystem::directory_iterator(engine::Assets::root() / "templates" / folder)) {
             const std::string file = std::string("templates/") + folder + "/" + entry.path().filename().string();
             engine::GameObject* o = engine::Instantiate::fromTemplate(file);

@@ -151,6 +151,8 @@ bool CharacterModel::load(const Json& doc, const std::string& label, std::string
         s.blend = j.value("blend", defaultBlend);
         s.round = j.value("round", 0.0f);
         s.paint = j.value("paint", false);
+        s.cover = j.value("cover", false);
+        s.reach = j.value("reach", 0.5f * s.blend);
         glm::vec3 pos(0.0f), rot(0.0f);
         std::string e;
         if (!readVec3(j, "position", pos, path, e) || !readVec3(j, "rotation", rot, path, e) ||
@@ -202,16 +204,17 @@ const Shape& CharacterModel::nearest(const glm::vec3& p) const {
 
 int CharacterModel::colorAt(const glm::vec3& p) const {
     int color = nearest(p).color;
+    // A skirt or a hood wins over the skin it blends into, up to where its blend fades.
     for (const Shape& s : shapes)
-        if (s.paint && s.distance(p) < 0.0f) color = s.color;
+        if ((s.paint && s.distance(p) < 0.0f) || (s.cover && s.distance(p) < s.reach)) color = s.color;
     return color;
 }
 
 float CharacterModel::seam(const glm::vec3& p, int a, int b) const {
-    // A paint shape of either colour draws the border with its own outline.
+    // A paint or covering shape of either colour draws the border with its own outline.
     for (const Shape& s : shapes)
-        if (s.paint && (s.color == a || s.color == b)) {
-            const float d = s.distance(p);
+        if ((s.paint || s.cover) && (s.color == a || s.color == b)) {
+            const float d = s.distance(p) - (s.cover ? s.reach : 0.0f);
             if (std::abs(d) < 0.05f) return s.color == a ? d : -d;
         }
     float da = std::numeric_limits<float>::max(), db = da;

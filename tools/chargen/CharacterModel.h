@@ -20,6 +20,8 @@ struct Shape {
     float blend = 0.0f;  ///< smooth-union radius, metres
     float round = 0.0f;  ///< edge rounding of boxes, cylinders and cones, metres
     bool paint = false;
+    bool cover = false;  ///< clothes over skin: its colour wins wherever it reaches the surface
+    float reach = 0.0f;  ///< how far past its own surface a covering shape colours (a skirt over the thighs)
     glm::mat4 toLocal{1.0f}; ///< character space to the shape's unscaled frame
     glm::vec3 scale{1.0f};
     glm::vec3 boundsMin{0.0f}, boundsMax{0.0f}; ///< character space, loose
@@ -45,7 +47,7 @@ public:
     float field(const glm::vec3& p) const;
     /// The shape whose own surface lies closest to `p` (volume shapes only).
     const Shape& nearest(const glm::vec3& p) const;
-    /// The colour at a surface point: the nearest shape's, unless a paint shape covers it.
+    /// The colour at a surface point: the nearest shape's, unless a covering or paint shape reaches it.
     int colorAt(const glm::vec3& p) const;
     /// Zero on the border between colours `a` and `b` near `p`, negative on `a`'s side.
     float seam(const glm::vec3& p, int a, int b) const;
