@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 namespace engine {
 
@@ -19,6 +21,9 @@ struct GpuMesh {
 class GpuMeshCache {
 public:
     const GpuMesh& get(const std::shared_ptr<const MeshData>& mesh);
+    /// The same for a mesh whose vertices change in place: uploaded again whenever `revision` differs
+    /// from the last upload's. Such meshes are let go once nothing but the cache holds them.
+    const GpuMesh& get(const std::shared_ptr<const MeshData>& mesh, uint64_t revision);
     void release();
     size_t size() const { return meshes_.size(); }
 
@@ -26,8 +31,13 @@ private:
     struct Entry {
         std::shared_ptr<const MeshData> data;
         GpuMesh gpu;
+        uint64_t revision = 0;
     };
+    static void upload(const MeshData& mesh, GpuMesh& gpu, bool dynamic);
+    void pruneDynamic();
     std::unordered_map<const MeshData*, Entry> meshes_;
+    std::vector<const MeshData*> dynamic_;
+    unsigned dynamicCalls_ = 0;
 };
 
 } // namespace engine

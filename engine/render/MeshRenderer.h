@@ -20,10 +20,13 @@ public:
     bool receiveShadows = true;
 
     /// The mesh named by `mesh` (loaded on first use), or nullptr when it names nothing (logged once).
-    const MeshData* meshData();
-    std::shared_ptr<const MeshData> sharedMeshData();
+    virtual const MeshData* meshData();
+    virtual std::shared_ptr<const MeshData> sharedMeshData();
     /// The mesh at level of detail `lod` (0 full; 1, 2 coarser, for objects a few pixels tall).
-    const MeshData* meshLod(int lod);
+    virtual const MeshData* meshLod(int lod);
+    /// Changes whenever the mesh's vertices change in place (a skinned mesh, posed each frame), so the
+    /// GPU copy is refreshed; 0 for meshes that never change.
+    virtual uint64_t meshRevision() const { return 0; }
     /// World-space bounding box of the mesh at the object's current transform; false without a mesh.
     bool worldBounds(glm::vec3& min, glm::vec3& max);
     /// The same for the object's local-to-world matrix `world`, already at hand.

@@ -7,6 +7,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/scene/ComponentRegistry.h"
 
 namespace engine {
@@ -15,6 +16,8 @@ void registerRenderComponents() {
     auto& r = ComponentRegistry::instance();
     if (r.find("MeshRenderer")) return; // once per process
     r.add<MeshRenderer>("MeshRenderer").method("SetAlpha", &MeshRenderer::setAlpha);
+    r.add<SkinnedMeshRenderer>("SkinnedMeshRenderer")
+        .method("SetAlpha", static_cast<void (SkinnedMeshRenderer::*)(float)>(&MeshRenderer::setAlpha));
     r.add<Light>("Light").method("SetIntensity", &Light::setIntensity);
     r.add<Camera>("Camera");
     r.add<RenderSettings>("RenderSettings")

@@ -205,7 +205,7 @@ void SceneRenderer::collect(RenderStats& stats) {
         Item it{};
         it.renderer = r;
         it.data = data.get();
-        it.mesh = &meshes_.get(data);
+        it.mesh = &meshes_.get(data, r->meshRevision());
         it.model = r->transform().localToWorldMatrix();
         it.normalMatrix = glm::inverseTranspose(glm::mat3(it.model));
         r->worldBounds(it.model, it.boundsMin, it.boundsMax);
