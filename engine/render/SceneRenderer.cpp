@@ -39,6 +39,9 @@ glm::vec4 rgba(const glm::vec3& c) { return glm::vec4(c, 1.0f); }
 // without one, so exposure 1 means "as lit".
 constexpr float kBaseExposure = 0.7f;
 
+const std::string kTexturedDefine = "#define TEXTURED 1\n";
+const std::string kBatchedDefine = "#define BATCHED 1\n";
+
 bool onLayer(int mask, int layer) { return layer < 0 || layer > 31 || ((static_cast<unsigned>(mask) >> layer) & 1u); }
 
 } // namespace
@@ -47,10 +50,13 @@ SceneRenderer::SceneRenderer(Renderer& owner) : owner_(owner), defaults_(std::ma
 SceneRenderer::~SceneRenderer() = default;
 
 bool SceneRenderer::init(bool gles, std::string& error) {
-    if (!mesh_.build("mesh", shaders::kMeshVertex, shaders::kMeshFragment, gles, error, "#define TEXTURED 1\n") ||
-        !batch_.build("batch", shaders::kBatchVertex, shaders::kMeshFragment, gles, error, "#define BATCHED 1\n") ||
-        !batchTextured_.build("batch-textured", shaders::kBatchVertex, shaders::kMeshFragment, gles, error,
-                              "#define BATCHED 1\n#define TEXTURED 1\n") ||
+    // The lit surfaces' variants are built as frames need them; the one with every feature is built
+    // now, so a shader that does not build shows at start-up.
+    lit_.setup("mesh", shaders::kMeshVertex, shaders::kMeshFragment, gles);
+    litBatch_.setup("batch", shaders::kBatchVertex, shaders::kMeshFragment, gles);
+    const std::string everything = "#define SHADOWS 1\n#define SOFT_SHADOWS 1\n#define POINT_LIGHTS 1\n#define FOG_MODE 3\n";
+    if (!lit_.prebuild(kTexturedDefine + everything, error) ||
+        !litBatch_.prebuild(kBatchedDefine + kTexturedDefine + everything, error) ||
         !shadow_.build("shadow", shaders::kShadowBatchVertex, shaders::kShadowFragment, gles, error) ||
         !sky_.build("sky", shaders::kSkyVertex, shaders::kSkyFragment, gles, error) ||
         !blob_.build("blob", shaders::kBlobVertex, shaders::kBlobFragment, gles, error) ||
@@ -59,9 +65,6 @@ bool SceneRenderer::init(bool gles, std::string& error) {
         !bloom_.build("bloom", shaders::kPostVertex, shaders::kBloomFragment, gles, error) ||
         !composite_.build("composite", shaders::kPostVertex, shaders::kCompositeFragment, gles, error))
         return false;
-    const ShaderProgram& m = mesh_;
-    meshUniforms_ = {m.location("uModel"), m.location("uNormalMatrix"), m.location("uUvTransform"),
-                     m.location("uColor"), m.location("uEmissive"),     m.location("uFlags")};
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples_);
     glGenVertexArrays(1, &emptyArray_);
     glGenBuffers(1, &instanceBuffer_);
@@ -121,7 +124,9 @@ bool SceneRenderer::init(bool gles, std::string& error) {
 }
 
 void SceneRenderer::release() {
-    for (ShaderProgram* p : {&mesh_, &batch_, &batchTextured_, &shadow_, &sky_, &blob_, &particle_, &line_, &bloom_, &composite_})
+    lit_.release();
+    litBatch_.release();
+    for (ShaderProgram* p : {&shadow_, &sky_, &blob_, &particle_, &line_, &bloom_, &composite_})
         p->release();
     meshes_.release();
     textures_.release();
@@ -436,6 +441,14 @@ void SceneRenderer::setGradeUniforms(const ShaderProgram& program) const {
     glUniform3fv(program.location("uTint"), 1, glm::value_ptr(env_.tint));
 }
 
+std::string SceneRenderer::litFeatures() const {
+    std::string d;
+    if (shadowState_.on) d += shadowState_.soft ? "#define SHADOWS 1\n#define SOFT_SHADOWS 1\n" : "#define SHADOWS 1\n";
+    if (env_.pointCount > 0) d += "#define POINT_LIGHTS 1\n";
+    if (env_.fogMode > 0) d += "#define FOG_MODE " + std::to_string(env_.fogMode) + "\n";
+    return d;
+}
+
 std::vector<const SceneRenderer::Item*> SceneRenderer::drawBatched(const View& v, const std::vector<const Item*>& items,
                                                                    RenderStats& stats) {
     std::vector<const Item*> rest;
@@ -483,8 +496,10 @@ std::vector<const SceneRenderer::Item*> SceneRenderer::drawBatched(const View& v
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(batchIndices_.size() * sizeof(uint32_t)),
                  batchIndices_.data(), GL_STREAM_DRAW);
     const ShaderProgram* bound = nullptr;
+    const std::string features = kBatchedDefine + litFeatures();
     for (const Run& run : runs) {
-        const ShaderProgram* program = run.hasTexture ? &batchTextured_ : &batch_;
+        const ShaderProgram* program = litBatch_.get(run.hasTexture ? features + kTexturedDefine : features);
+        if (!program) continue;
         if (program != bound) {
             program->use();
             setFrameUniforms(*program, v);
@@ -502,11 +517,22 @@ std::vector<const SceneRenderer::Item*> SceneRenderer::drawBatched(const View& v
 
 void SceneRenderer::drawItems(const View& v, const std::vector<const Item*>& items, RenderStats& stats) {
     if (items.empty()) return;
-    const MeshUniforms& u = meshUniforms_;
-    mesh_.use();
-    setFrameUniforms(mesh_, v);
+    const std::string plain = litFeatures(), textured = kTexturedDefine + plain;
+    const ShaderProgram* bound = nullptr;
+    MeshUniforms u{};
     unsigned int boundArray = 0, boundTexture = 0;
     for (const Item* it : items) {
+        // Items come grouped by texture, so the textured and plain variants seldom swap.
+        const ShaderProgram* program = lit_.get(it->hasTexture ? textured : plain);
+        if (!program) continue;
+        if (program != bound) {
+            program->use();
+            setFrameUniforms(*program, v);
+            u = {program->location("uModel"), program->location("uNormalMatrix"), program->location("uUvTransform"),
+                 program->location("uColor"), program->location("uEmissive"),     program->location("uFlags")};
+            bound = program;
+            boundTexture = 0;
+        }
         if (boundArray != it->mesh->vertexArray) glBindVertexArray(boundArray = it->mesh->vertexArray);
         if (boundTexture != it->texture.id) glBindTexture(GL_TEXTURE_2D, boundTexture = it->texture.id);
         const Material& m = it->renderer->material;

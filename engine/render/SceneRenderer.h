@@ -3,6 +3,7 @@
 #include "engine/render/GpuMeshCache.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/render/ShaderProgram.h"
+#include "engine/render/ShaderVariants.h"
 #include "engine/render/TextureCache.h"
 
 #include <cstdint>
@@ -125,6 +126,8 @@ private:
     /// left for one draw each (big meshes, floors).
     std::vector<const Item*> drawBatched(const View& v, const std::vector<const Item*>& items, RenderStats& stats);
     void setFrameUniforms(const ShaderProgram& program, const View& v);
+    /// The lit shader's "#define" lines for this frame's shadows, lamps and fog.
+    std::string litFeatures() const;
     static bool batchable(const Item& it);
     /// Level of detail for `it` seen by camera `c` on a viewport `viewportHeight` pixels tall, from the
     /// pixels it covers.
@@ -137,9 +140,9 @@ private:
     };
 
     Renderer& owner_;
-    MeshUniforms meshUniforms_{};
     int maxSamples_ = 0;
-    ShaderProgram mesh_, batch_, batchTextured_, shadow_, sky_, blob_, particle_, line_, bloom_, composite_;
+    ShaderVariants lit_, litBatch_; ///< lit surfaces: one object each, and merged props
+    ShaderProgram shadow_, sky_, blob_, particle_, line_, bloom_, composite_;
     GpuMeshCache meshes_;
     TextureCache textures_;
     RenderTarget scene_, resolve_, shadowMap_, bloomTarget_;

@@ -52,12 +52,16 @@ uniform vec4 uUvTransform;
 uniform mat4 uViewProj;
 out vec3 vWorldPos;
 out vec3 vNormal;
+#ifdef TEXTURED
 out vec2 vUv;
+#endif
 void main() {
     vec4 world = uModel * vec4(aPosition, 1.0);
     vWorldPos = world.xyz;
     vNormal = uNormalMatrix * aNormal;
+#ifdef TEXTURED
     vUv = aUv * uUvTransform.xy + uUvTransform.zw;
+#endif
     gl_Position = uViewProj * world;
 }
 )";
@@ -109,7 +113,6 @@ vec4 unpackBytes(uint u) {
 #define MATERIAL_COLOR vec4(unpackBytes(vMaterial.x).rgb, 1.0)
 #define MATERIAL_EMISSIVE unpackBytes(vMaterial.y)
 #define RECEIVES_SHADOWS ((vMaterial.x >> 24u) != 0u)
-#define HAS_TEXTURE true
 #else
 uniform vec4 uColor;
 uniform vec4 uEmissive;
@@ -117,61 +120,75 @@ uniform vec4 uFlags;
 #define MATERIAL_COLOR uColor
 #define MATERIAL_EMISSIVE uEmissive
 #define RECEIVES_SHADOWS (uFlags.x > 0.5)
-#define HAS_TEXTURE (uFlags.y > 0.5)
 #endif
+#ifdef TEXTURED
 uniform sampler2D uTexture;
+#endif
 uniform vec3 uCameraPos;
 uniform int uLightCount;
 uniform vec3 uLightDir[4];
 uniform vec3 uLightColor[4];
+#ifdef POINT_LIGHTS
 uniform int uPointCount;
 uniform vec4 uPointPos[4];
 uniform vec3 uPointColor[4];
+#endif
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
 uniform vec3 uRimColor;
-uniform float uShadowOn;
+#ifdef SHADOWS
 uniform float uShadowStrength;
 uniform float uShadowTexel;
-uniform float uShadowSoft;
 uniform mat4 uShadowMatrix;
 uniform float uNormalBias;
 uniform sampler2DShadow uShadowMap;
+#endif
+#ifndef FOG_MODE
+#define FOG_MODE 0
+#endif
+#if FOG_MODE != 0
 uniform vec3 uFogColor;
 uniform vec4 uFog;
+#endif
 layout(location = 0) out vec4 fragColor;
 )", R"(
+// The variant's fog (FOG_MODE 1 linear, 2 exponential, 3 squared exponential): how much of the
+// surface's colour survives the distance.
+#if FOG_MODE == 1
+float fogFactor(float d) { return clamp((uFog.w - d) / max(uFog.w - uFog.z, 0.001), 0.0, 1.0); }
+#elif FOG_MODE == 2
+float fogFactor(float d) { return exp(-uFog.y * d); }
+#elif FOG_MODE == 3
 float fogFactor(float d) {
-    int mode = int(uFog.x + 0.5);
-    if (mode == 0) return 1.0;
-    if (mode == 1) return clamp((uFog.w - d) / max(uFog.w - uFog.z, 0.001), 0.0, 1.0);
-    if (mode == 2) return exp(-uFog.y * d);
     float x = uFog.y * d;
     return exp(-x * x);
 }
+#endif
 
+#ifdef SHADOWS
 float shadowAt(vec3 n) {
-    if (uShadowOn < 0.5 || !RECEIVES_SHADOWS) return 1.0;
+    if (!RECEIVES_SHADOWS) return 1.0;
     // Pushing the lookup point out along the normal keeps lit faces from shadowing themselves.
     vec3 p = (uShadowMatrix * vec4(vWorldPos + n * uNormalBias, 1.0)).xyz;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     // Each filtered tap compares against four texels; the higher levels add four more taps around
     // it for softer edges.
     float s = texture(uShadowMap, p);
-    if (uShadowSoft > 0.5) {
-        float t = uShadowTexel * 1.2;
-        s = s * 0.36 + 0.16 * (texture(uShadowMap, p + vec3(-t, -t, 0.0)) + texture(uShadowMap, p + vec3(t, -t, 0.0)) +
-                               texture(uShadowMap, p + vec3(-t, t, 0.0)) + texture(uShadowMap, p + vec3(t, t, 0.0)));
-    }
+#ifdef SOFT_SHADOWS
+    float t = uShadowTexel * 1.2;
+    s = s * 0.36 + 0.16 * (texture(uShadowMap, p + vec3(-t, -t, 0.0)) + texture(uShadowMap, p + vec3(t, -t, 0.0)) +
+                           texture(uShadowMap, p + vec3(-t, t, 0.0)) + texture(uShadowMap, p + vec3(t, t, 0.0)));
+#endif
     vec2 edge = min(p.xy, 1.0 - p.xy);
     float fade = clamp(min(edge.x, edge.y) * 10.0, 0.0, 1.0);
     return mix(1.0, s, uShadowStrength * fade);
 }
+#endif
 
 void main() {
     vec4 base = MATERIAL_COLOR;
 #ifdef TEXTURED
-    if (HAS_TEXTURE) base *= texture(uTexture, vUv);
+    base *= texture(uTexture, vUv);
 #endif
     vec3 albedo = base.rgb * base.rgb;
     vec3 n = normalize(vNormal);
@@ -186,7 +203,11 @@ void main() {
     float facing = 1.0 - max(dot(n, v), 0.0);
     light += uRimColor * (facing * facing * facing * (1.0 - abs(n.y)));
     vec3 specular = vec3(0.0);
+#ifdef SHADOWS
     float shadow = shadowAt(n);
+#else
+    float shadow = 1.0;
+#endif
     if (uLightCount > 0) {
         // The key light: the only one with shadows and a highlight.
         vec3 l = uLightDir[0];
@@ -200,6 +221,7 @@ void main() {
         if (i >= uLightCount) break;
         light += uLightColor[i] * max(dot(n, uLightDir[i]), 0.0);
     }
+#ifdef POINT_LIGHTS
     for (int i = 0; i < 4; ++i) {
         if (i >= uPointCount) break;
         // Smooth fall-off to zero at the range (w is 1 / range squared); half-wrapped diffuse so a
@@ -211,8 +233,11 @@ void main() {
         float wrap = max(dot(n, d) * inversesqrt(max(d2, 1e-4)) * 0.7 + 0.3, 0.0);
         light += uPointColor[i] * (fall * fall * wrap);
     }
+#endif
     vec3 color = toneMap(albedo * light + specular + MATERIAL_EMISSIVE.rgb * MATERIAL_EMISSIVE.rgb);
+#if FOG_MODE != 0
     color = mix(uFogColor, color, fogFactor(eyeDistance));
+#endif
     fragColor = vec4(look(color), base.a);
 }
 )");
@@ -476,10 +501,11 @@ layout(location = 5) in vec4 aClip;
 uniform vec2 uScreen;
 out vec2 vPixel;
 out vec2 vUv;
-out vec4 vColor;
-out vec4 vRect;
-out vec4 vParams;
-out vec4 vClip;
+// The same at every corner of a quad: flat, so the rasteriser does not interpolate them per pixel.
+flat out vec4 vColor;
+flat out vec4 vRect;
+flat out vec4 vParams;
+flat out vec4 vClip;
 void main() {
     vPixel = aPixel;
     vUv = aUv;
@@ -494,10 +520,10 @@ void main() {
 const char* const kUiFragment = R"(
 in vec2 vPixel;
 in vec2 vUv;
-in vec4 vColor;
-in vec4 vRect;
-in vec4 vParams;
-in vec4 vClip;
+flat in vec4 vColor;
+flat in vec4 vRect;
+flat in vec4 vParams;
+flat in vec4 vClip;
 uniform sampler2D uTexture;
 layout(location = 0) out vec4 fragColor;
 
