@@ -53,14 +53,17 @@ bool SceneRenderer::init(bool gles, std::string& error) {
     // The lit surfaces' variants are built as frames need them; the one with every feature is built
     // now, so a shader that does not build shows at start-up.
     lit_.setup("mesh", shaders::kMeshVertex, shaders::kMeshFragment, gles);
+    skies_.setup("sky", shaders::kSkyVertex, shaders::kSkyFragment, gles);
+    particles_.setup("particle", shaders::kParticleVertex, shaders::kParticleFragment, gles);
     litBatch_.setup("batch", shaders::kBatchVertex, shaders::kMeshFragment, gles);
     const std::string everything = "#define SHADOWS 1\n#define SOFT_SHADOWS 1\n#define POINT_LIGHTS 1\n#define FOG_MODE 3\n";
     if (!lit_.prebuild(kTexturedDefine + everything, error) ||
         !litBatch_.prebuild(kBatchedDefine + kTexturedDefine + everything, error) ||
+        !skies_.prebuild("#define STARS 1\n#define CLOUDS 1\n", error) || !particles_.prebuild(kTexturedDefine, error) ||
         !shadow_.build("shadow", shaders::kShadowBatchVertex, shaders::kShadowFragment, gles, error) ||
-        !sky_.build("sky", shaders::kSkyVertex, shaders::kSkyFragment, gles, error) ||
+
         !blob_.build("blob", shaders::kBlobVertex, shaders::kBlobFragment, gles, error) ||
-        !particle_.build("particle", shaders::kParticleVertex, shaders::kParticleFragment, gles, error) ||
+
         !line_.build("line", shaders::kLineVertex, shaders::kLineFragment, gles, error) ||
         !bloom_.build("bloom", shaders::kPostVertex, shaders::kBloomFragment, gles, error) ||
         !composite_.build("composite", shaders::kPostVertex, shaders::kCompositeFragment, gles, error))
@@ -126,7 +129,9 @@ bool SceneRenderer::init(bool gles, std::string& error) {
 void SceneRenderer::release() {
     lit_.release();
     litBatch_.release();
-    for (ShaderProgram* p : {&shadow_, &sky_, &blob_, &particle_, &line_, &bloom_, &composite_})
+    skies_.release();
+    particles_.release();
+    for (ShaderProgram* p : {&shadow_, &blob_, &line_, &bloom_, &composite_})
         p->release();
     meshes_.release();
     textures_.release();
@@ -292,6 +297,15 @@ void SceneRenderer::prepareEnvironment(const Camera* focus) {
         e.grade.x = kBaseExposure;
     }
     e.grade.x *= e.sky->exposure;
+    // Saturation (a mix with the grey of the colour), contrast round mid grey, then tint, as one
+    // matrix and offset: look(c) = tint * ((mix(grey, c, saturation) - 0.5) * contrast + 0.5).
+    const glm::vec3 toGrey(0.299f, 0.587f, 0.114f);
+    const float saturation = e.grade.y, contrast = e.grade.z;
+    for (int col = 0; col < 3; ++col)
+        for (int row = 0; row < 3; ++row)
+            e.look[col][row] =
+                e.tint[row] * contrast * ((1.0f - saturation) * toGrey[col] + (row == col ? saturation : 0.0f));
+    e.lookOffset = e.tint * (0.5f * (1.0f - contrast));
     env_ = e;
 }
 
@@ -437,8 +451,9 @@ void SceneRenderer::setFrameUniforms(const ShaderProgram& program, const View& v
 }
 
 void SceneRenderer::setGradeUniforms(const ShaderProgram& program) const {
-    glUniform4fv(program.location("uGrade"), 1, glm::value_ptr(env_.grade));
-    glUniform3fv(program.location("uTint"), 1, glm::value_ptr(env_.tint));
+    glUniform1f(program.location("uExposure"), env_.grade.x);
+    glUniformMatrix3fv(program.location("uLook"), 1, GL_FALSE, glm::value_ptr(env_.look));
+    glUniform3fv(program.location("uLookOffset"), 1, glm::value_ptr(env_.lookOffset));
 }
 
 std::string SceneRenderer::litFeatures() const {
@@ -611,23 +626,29 @@ void SceneRenderer::drawBlobs(const View& v, RenderTarget* target, RenderStats& 
 
 void SceneRenderer::drawSky(const View& v, RenderStats& stats) {
     const SkyLook& s = *env_.sky;
+    std::string features;
+    if (s.stars > 0.0f) features += "#define STARS 1\n";
+    if (s.clouds > 0.0f) features += "#define CLOUDS 1\n";
+    const ShaderProgram* program = skies_.get(features);
+    if (!program) return;
+    const ShaderProgram& sky = *program;
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
-    sky_.use();
-    glUniformMatrix4fv(sky_.location("uInvViewProj"), 1, GL_FALSE, glm::value_ptr(glm::inverse(v.viewProj)));
-    glUniform3fv(sky_.location("uCameraPos"), 1, glm::value_ptr(v.eye));
-    glUniform3fv(sky_.location("uZenith"), 1, glm::value_ptr(s.zenith));
-    glUniform3fv(sky_.location("uHorizon"), 1, glm::value_ptr(s.horizon));
-    glUniform3fv(sky_.location("uGround"), 1, glm::value_ptr(s.ground));
-    glUniform3fv(sky_.location("uSunColor"), 1, glm::value_ptr(s.sunColor));
-    glUniform3fv(sky_.location("uSunDir"), 1, glm::value_ptr(env_.towardSun));
-    glUniform3fv(sky_.location("uCloudColor"), 1, glm::value_ptr(s.cloudColor));
-    glUniform4f(sky_.location("uSky"), s.sunSize, s.sunGlow, s.stars, s.clouds);
-    glUniform1f(sky_.location("uTime"), static_cast<float>(Time::unscaledTime()));
-    glUniform3fv(sky_.location("uFogColor"), 1, glm::value_ptr(env_.fogColor));
-    glUniform1f(sky_.location("uFogBlend"), env_.fogMode ? 0.8f : 0.0f);
-    setGradeUniforms(sky_);
+    sky.use();
+    glUniformMatrix4fv(sky.location("uInvViewProj"), 1, GL_FALSE, glm::value_ptr(glm::inverse(v.viewProj)));
+    glUniform3fv(sky.location("uCameraPos"), 1, glm::value_ptr(v.eye));
+    glUniform3fv(sky.location("uZenith"), 1, glm::value_ptr(s.zenith));
+    glUniform3fv(sky.location("uHorizon"), 1, glm::value_ptr(s.horizon));
+    glUniform3fv(sky.location("uGround"), 1, glm::value_ptr(s.ground));
+    glUniform3fv(sky.location("uSunColor"), 1, glm::value_ptr(s.sunColor));
+    glUniform3fv(sky.location("uSunDir"), 1, glm::value_ptr(env_.towardSun));
+    glUniform3fv(sky.location("uCloudColor"), 1, glm::value_ptr(s.cloudColor));
+    glUniform4f(sky.location("uSky"), s.sunSize, s.sunGlow, s.stars, s.clouds);
+    glUniform1f(sky.location("uTime"), static_cast<float>(Time::unscaledTime()));
+    glUniform3fv(sky.location("uFogColor"), 1, glm::value_ptr(env_.fogColor));
+    glUniform1f(sky.location("uFogBlend"), env_.fogMode ? 0.8f : 0.0f);
+    setGradeUniforms(sky);
     glBindVertexArray(emptyArray_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);
@@ -690,30 +711,33 @@ void SceneRenderer::drawParticles(const View& v, RenderStats& stats) {
     ensureQuadIndices(quads);
     glBindBuffer(GL_ARRAY_BUFFER, particleBuffer_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch_.size() * sizeof(float)), scratch_.data(), GL_STREAM_DRAW);
-    particle_.use();
-    glUniformMatrix4fv(particle_.location("uViewProj"), 1, GL_FALSE, glm::value_ptr(v.viewProj));
-    glUniform3fv(particle_.location("uCameraPos"), 1, glm::value_ptr(v.eye));
-    glUniform4fv(particle_.location("uFog"), 1, glm::value_ptr(env_.fog));
-    glUniform3fv(particle_.location("uFogColor"), 1, glm::value_ptr(env_.fogColor));
-    glUniform1i(particle_.location("uTexture"), 0);
-    setGradeUniforms(particle_);
-    const int hasTexture = particle_.location("uHasTexture"), additive = particle_.location("uAdditive");
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glActiveTexture(GL_TEXTURE0);
+    const ShaderProgram* bound = nullptr;
     for (const Run& run : runs) {
         if (run.count == 0) continue;
         const ParticleSystem& ps = *run.system;
+        const ShaderProgram* program = particles_.get(ps.texture.empty() ? "" : kTexturedDefine);
+        if (!program) continue;
+        if (program != bound) {
+            program->use();
+            glUniformMatrix4fv(program->location("uViewProj"), 1, GL_FALSE, glm::value_ptr(v.viewProj));
+            glUniform3fv(program->location("uCameraPos"), 1, glm::value_ptr(v.eye));
+            glUniform4fv(program->location("uFog"), 1, glm::value_ptr(env_.fog));
+            glUniform3fv(program->location("uFogColor"), 1, glm::value_ptr(env_.fogColor));
+            glUniform1i(program->location("uTexture"), 0);
+            setGradeUniforms(*program);
+            bound = program;
+        }
         const bool add = ps.blendMode == ParticleSystem::BlendMode::Additive;
         if (add)
             glBlendFuncSeparate(GL_ONE, GL_ONE, GL_ZERO, GL_ONE);
         else
             glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        const TextureRef tex = ps.texture.empty() ? textures_.white() : texture(ps.texture);
-        glBindTexture(GL_TEXTURE_2D, tex.id);
-        glUniform1f(hasTexture, ps.texture.empty() ? 0.0f : 1.0f);
-        glUniform1f(additive, add ? 1.0f : 0.0f);
+        if (!ps.texture.empty()) glBindTexture(GL_TEXTURE_2D, texture(ps.texture).id);
+        glUniform1f(program->location("uAdditive"), add ? 1.0f : 0.0f);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(run.count * 6), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(run.first * 6 * sizeof(uint32_t)));
         ++stats.drawCalls;

@@ -84,6 +84,8 @@ private:
         glm::vec3 pointColors[kMaxPointLights];
         glm::vec4 grade{1.0f, 1.0f, 1.0f, 1.0f};    ///< exposure, saturation, contrast, bloom
         glm::vec3 tint{1.0f};
+        glm::mat3 look{1.0f}; ///< saturation, contrast and tint folded together, with lookOffset
+        glm::vec3 lookOffset{0.0f};
     };
     struct Shadow {
         bool on = false;
@@ -142,7 +144,8 @@ private:
     Renderer& owner_;
     int maxSamples_ = 0;
     ShaderVariants lit_, litBatch_; ///< lit surfaces: one object each, and merged props
-    ShaderProgram shadow_, sky_, blob_, particle_, line_, bloom_, composite_;
+    ShaderVariants skies_, particles_;
+    ShaderProgram shadow_, blob_, line_, bloom_, composite_;
     GpuMeshCache meshes_;
     TextureCache textures_;
     RenderTarget scene_, resolve_, shadowMap_, bloomTarget_;

@@ -8,23 +8,20 @@ namespace {
 
 // Shared by every pass that draws the 3D scene, so sky, surfaces and effects share one look.
 const char* const kGradeText = R"(
-uniform vec4 uGrade; // exposure, saturation, contrast
-uniform vec3 uTint;
+uniform float uExposure;
+uniform mat3 uLook;
+uniform vec3 uLookOffset;
 // Tone mapping: light (linear, squared colours) into screen colour, rolling bright light off
 // smoothly instead of clipping it; the place's exposure scales the light first.
 vec3 toneMap(vec3 linear) {
-    vec3 x = linear * uGrade.x;
+    vec3 x = linear * uExposure;
     x = x * (2.51 * x + 0.03) / (x * (2.43 * x + 0.59) + 0.14);
     return sqrt(clamp(x, 0.0, 1.0));
 }
 
-// The place's look on a screen colour: saturation, contrast round mid grey, tint.
-vec3 look(vec3 c) {
-    float grey = dot(c, vec3(0.299, 0.587, 0.114));
-    c = mix(vec3(grey), c, uGrade.y);
-    c = (c - 0.5) * uGrade.z + 0.5;
-    return clamp(c * uTint, 0.0, 1.0);
-}
+// The place's look on a screen colour: saturation, contrast round mid grey and tint are all linear,
+// so the CPU folds them into one matrix and offset.
+vec3 look(vec3 c) { return clamp(uLook * c + uLookOffset, 0.0, 1.0); }
 )";
 
 // A pass's source with the grade's functions put between its two halves; the strings live for
@@ -260,6 +257,7 @@ void main() {
 }
 )";
 
+// STARS and CLOUDS are built in only for skies that have them.
 const char* const kSkyFragment = graded(R"(
 in vec3 vDir;
 uniform vec3 uZenith;
@@ -296,7 +294,8 @@ void main() {
     float c = max(dot(d, uSunDir), 0.0);
     col += uSunColor * (uSky.y * (0.3 * pow(c, 6.0) + 0.7 * pow(c, 60.0)));
     if (uSky.x > 0.0) col = mix(col, uSunColor * 1.15, smoothstep(cos(uSky.x), cos(uSky.x * 0.8), c));
-    if (uSky.z > 0.0 && y > 0.0) {
+#ifdef STARS
+    if (y > 0.0) {
         // One star in a few hundred cells of the direction grid, a round dot at the cell's centre.
         vec3 g = d * 240.0;
         vec3 cell = floor(g);
@@ -305,13 +304,16 @@ void main() {
         float star = step(0.9965, h) * dotShape * (0.45 + 0.55 * hash(cell.zx));
         col += vec3(star * uSky.z * smoothstep(0.02, 0.3, y) * 1.6);
     }
-    if (uSky.w > 0.0 && y > 0.0) {
+#endif
+#ifdef CLOUDS
+    if (y > 0.0) {
         vec2 p = d.xz / (y + 0.15) * 0.8 + vec2(uTime * 0.006, uTime * 0.003);
         float n = 0.62 * noise(p * 1.7) + 0.38 * noise(p * 4.3);
         float cover = smoothstep(1.0 - uSky.w, 1.15 - uSky.w * 0.5, n) * smoothstep(0.0, 0.2, y);
         vec3 cloud = uCloudColor * (0.8 + 0.2 * n) + uSunColor * (0.15 * pow(c, 4.0));
         col = mix(col, cloud, cover * 0.9);
     }
+#endif
     col = mix(col, uFogColor, uFogBlend * pow(1.0 - abs(y), 10.0));
     fragColor = vec4(look(col), 1.0);
 }
@@ -354,50 +356,66 @@ void main() {
 }
 )";
 
-const char* const kParticleVertex = R"(
+// Particles. A particle's colour is the same at its four corners, so without a texture its whole
+// colour (fog and look included) is worked out per corner and the pixels only shape its alpha; with
+// TEXTURED the look follows the texture per pixel.
+const char* const kParticleVertex = graded(R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 uniform mat4 uViewProj;
 uniform vec3 uCameraPos;
 uniform vec4 uFog;
+uniform vec3 uFogColor;
+uniform float uAdditive;
 out vec2 vUv;
-out vec4 vColor;
-out float vFog;
+flat out vec4 vColor;
+#ifdef TEXTURED
+flat out float vFog;
+#endif
+)", R"(
 void main() {
     vUv = aUv;
-    vColor = aColor;
     float d = length(uCameraPos - aPosition);
     int mode = int(uFog.x + 0.5);
-    vFog = mode == 0 ? 1.0 : mode == 1 ? clamp((uFog.w - d) / max(uFog.w - uFog.z, 0.001), 0.0, 1.0)
-                                       : mode == 2 ? exp(-uFog.y * d) : exp(-(uFog.y * d) * (uFog.y * d));
+    float fog = mode == 0 ? 1.0 : mode == 1 ? clamp((uFog.w - d) / max(uFog.w - uFog.z, 0.001), 0.0, 1.0)
+                                            : mode == 2 ? exp(-uFog.y * d) : exp(-(uFog.y * d) * (uFog.y * d));
+#ifdef TEXTURED
+    vColor = aColor;
+    vFog = fog;
+#else
+    vec3 rgb = uAdditive > 0.5 ? look(aColor.rgb) * fog : look(mix(uFogColor, aColor.rgb, fog));
+    vColor = vec4(rgb, aColor.a);
+#endif
     gl_Position = uViewProj * vec4(aPosition, 1.0);
 }
-)";
+)");
 
 const char* const kParticleFragment = graded(R"(
 in vec2 vUv;
-in vec4 vColor;
-in float vFog;
+flat in vec4 vColor;
+#ifdef TEXTURED
+flat in float vFog;
 uniform sampler2D uTexture;
-uniform float uHasTexture;
-uniform float uAdditive;
 uniform vec3 uFogColor;
+#endif
+uniform float uAdditive;
 layout(location = 0) out vec4 fragColor;
 )", R"(
 void main() {
-    vec4 c = vColor;
-    if (uHasTexture > 0.5) {
-        c *= texture(uTexture, vUv);
-    } else {
-        float r = clamp(1.0 - length(vUv * 2.0 - 1.0), 0.0, 1.0);
-        c.a *= r * r * (3.0 - 2.0 * r);
-    }
+#ifdef TEXTURED
+    vec4 c = vColor * texture(uTexture, vUv);
     if (c.a <= 0.002) discard;
     if (uAdditive > 0.5)
         fragColor = vec4(look(c.rgb) * (c.a * vFog), 1.0);
     else
         fragColor = vec4(look(mix(uFogColor, c.rgb, vFog)), c.a);
+#else
+    float r = clamp(1.0 - length(vUv * 2.0 - 1.0), 0.0, 1.0);
+    float a = vColor.a * (r * r * (3.0 - 2.0 * r));
+    if (a <= 0.002) discard;
+    fragColor = uAdditive > 0.5 ? vec4(vColor.rgb * a, 1.0) : vec4(vColor.rgb, a);
+#endif
 }
 )");
 
@@ -517,6 +535,8 @@ void main() {
 }
 )";
 
+// Three variants: GLYPH (coverage from the atlas), plain quads (rounded box and bar fills) and, with
+// FULL, textured quads and radial fills as well.
 const char* const kUiFragment = R"(
 in vec2 vPixel;
 in vec2 vUv;
@@ -534,22 +554,21 @@ float roundedBox(vec2 p, vec2 halfSize, float r) {
 
 void main() {
     if (vPixel.x < vClip.x || vPixel.y < vClip.y || vPixel.x > vClip.z || vPixel.y > vClip.w) discard;
-    // params: x corner radius; y fill kind (0 none, 1 horizontal, 2 vertical, 3 radial, -1 a glyph);
-    // z fill amount; w fill origin, + 4 when clockwise, + 8 when the quad samples its texture.
-    int kind = int(floor(vParams.y + 0.5));
     vec4 c = vColor;
-    if (kind == -1) {
-        c.a *= texture(uTexture, vUv).r;
-        if (c.a <= 0.002) discard;
-        fragColor = c;
-        return;
-    }
+#ifdef GLYPH
+    c.a *= texture(uTexture, vUv).r;
+#else
+    // params: x corner radius; y fill kind (0 none, 1 horizontal, 2 vertical, 3 radial); z fill
+    // amount; w fill origin, + 4 when clockwise, + 8 when the quad samples its texture.
+    int kind = int(floor(vParams.y + 0.5));
     int flags = int(floor(vParams.w + 0.5));
     bool textured = flags >= 8;
     flags -= textured ? 8 : 0;
     bool clockwise = flags >= 4;
     int origin = flags - (clockwise ? 4 : 0);
+#ifdef FULL
     if (textured) c *= texture(uTexture, vUv);
+#endif
     vec2 mn = vRect.xy, mx = vRect.zw;
     vec2 halfSize = max((mx - mn) * 0.5, vec2(0.0));
     float r = min(vParams.x, min(halfSize.x, halfSize.y));
@@ -561,7 +580,9 @@ void main() {
     } else if (kind == 2) {
         float y = origin == 0 ? mx.y - vPixel.y : vPixel.y - mn.y;
         cover *= clamp(amount * (mx.y - mn.y) - y + 0.5, 0.0, 1.0);
-    } else if (kind == 3 && amount < 1.0) {
+    }
+#ifdef FULL
+    else if (kind == 3 && amount < 1.0) {
         // Angles on screen with y up; the sweep starts at the origin side and turns either way.
         vec2 p = vec2(vPixel.x - (mn.x + mx.x) * 0.5, (mn.y + mx.y) * 0.5 - vPixel.y);
         float len = length(p);
@@ -574,7 +595,9 @@ void main() {
         float wrapped = clamp(0.5 - (6.2831853 - a) * len, 0.0, 1.0);
         cover *= amount <= 0.0 ? 0.0 : max(inside, wrapped);
     }
+#endif
     c.a *= cover;
+#endif
     if (c.a <= 0.002) discard;
     fragColor = c;
 }
