@@ -832,13 +832,15 @@ void SceneRenderer::drawCamera(Camera& camera, unsigned int framebuffer, RenderT
             opaque.push_back(&it);
         }
     }
-    // Opaque: props before floors and walls, grouped by texture and mesh to save state changes, near
-    // to far within a group, so hidden pixels fail the depth test before they are shaded. Blended:
-    // far to near.
-    std::sort(opaque.begin(), opaque.end(), [](const Item* a, const Item* b) {
+    // Opaque: props before floors and walls, grouped by texture (and, for those drawn one by one, by
+    // mesh) to save state changes, near to far within a group, so hidden pixels fail the depth test
+    // before they are shaded. Merged props share one draw whatever their mesh, so they go near to far
+    // across all of it. Blended: far to near.
+    const auto meshKey = [](const Item* it) { return batchable(*it) ? 0u : it->mesh->vertexArray; };
+    std::sort(opaque.begin(), opaque.end(), [&](const Item* a, const Item* b) {
         if (a->large != b->large) return b->large;
         if (a->texture.id != b->texture.id) return a->texture.id < b->texture.id;
-        if (a->mesh != b->mesh) return a->mesh->vertexArray < b->mesh->vertexArray;
+        if (meshKey(a) != meshKey(b)) return meshKey(a) < meshKey(b);
         return a->sortDepth < b->sortDepth;
     });
     std::sort(blended.begin(), blended.end(), [](const Item* a, const Item* b) { return a->sortDepth > b->sortDepth; });

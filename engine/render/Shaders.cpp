@@ -24,12 +24,31 @@ vec3 toneMap(vec3 linear) {
 vec3 look(vec3 c) { return clamp(uLook * c + uLookOffset, 0.0, 1.0); }
 )";
 
-// A pass's source with the grade's functions put between its two halves; the strings live for
-// the whole run, as the shader builder reads them late.
-const char* graded(const char* before, const char* after) {
-    static std::deque<std::string> sources;
-    return sources.emplace_back(std::string(before) + kGradeText + after).c_str();
+// Where a lit vertex reads the shadow map. The light's box is orthographic, so the point
+// interpolates exactly across a triangle and the pixels need not each transform it; pushing it out
+// along the normal keeps lit faces from shadowing themselves.
+const char* const kShadowLookupText = R"(
+#ifdef SHADOWS
+uniform mat4 uShadowMatrix;
+uniform float uNormalBias;
+out vec3 vShadowPos;
+void shadowLookup(vec3 world, vec3 normal) {
+    vShadowPos = (uShadowMatrix * vec4(world + normalize(normal) * uNormalBias, 1.0)).xyz;
 }
+#else
+void shadowLookup(vec3 world, vec3 normal) {}
+#endif
+)";
+
+// A source with shared text put between its two halves; the strings live for the whole run, as the
+// shader builder reads them late.
+const char* joined(const char* before, const char* middle, const char* after) {
+    static std::deque<std::string> sources;
+    return sources.emplace_back(std::string(before) + middle + after).c_str();
+}
+
+// A pass's source with the grade's functions put between its two halves.
+const char* graded(const char* before, const char* after) { return joined(before, kGradeText, after); }
 } // namespace
 
 // Lit meshes. Colours arrive as the designers picked them (sRGB-ish); lighting squares them into a
@@ -37,9 +56,10 @@ const char* graded(const char* before, const char* after) {
 // lighting the picked colours directly.
 // Lit meshes. Under software GL every vertex output costs setup work per triangle, and props far
 // away are made of tiny triangles, so the vertex stage passes on as little as it can: the world
-// position and normal (the shadow lookup is worked out per pixel), uvs only for textured surfaces,
-// and per-object values as uniforms or, for merged props, two packed flat integers.
-const char* const kMeshVertex = R"(
+// position and normal, the shadow map's lookup point when there are shadows (three values in place
+// of a matrix product per pixel), uvs only for textured surfaces, and per-object values as uniforms
+// or, for merged props, two packed flat integers.
+const char* const kMeshVertex = joined(R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -52,22 +72,24 @@ out vec3 vNormal;
 #ifdef TEXTURED
 out vec2 vUv;
 #endif
+)", kShadowLookupText, R"(
 void main() {
     vec4 world = uModel * vec4(aPosition, 1.0);
     vWorldPos = world.xyz;
     vNormal = uNormalMatrix * aNormal;
+    shadowLookup(vWorldPos, vNormal);
 #ifdef TEXTURED
     vUv = aUv * uUvTransform.xy + uUvTransform.zw;
 #endif
     gl_Position = uViewProj * world;
 }
-)";
+)");
 
 // Small props are merged on the CPU into one buffer of world-space vertices per texture (BATCHED):
 // software GL pays tens of microseconds per draw call, and a scene has hundreds of props. Their
 // material rides along packed in two integers: colour rgb and "receives shadows", emissive rgb and
 // smoothness, a byte each.
-const char* const kBatchVertex = R"(
+const char* const kBatchVertex = joined(R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -79,16 +101,18 @@ out vec3 vNormal;
 out vec2 vUv;
 #endif
 flat out uvec2 vMaterial;
+)", kShadowLookupText, R"(
 void main() {
     vWorldPos = aPosition;
     vNormal = aNormal;
+    shadowLookup(vWorldPos, vNormal);
 #ifdef TEXTURED
     vUv = aUv;
 #endif
     vMaterial = aMaterial;
     gl_Position = uViewProj * vec4(aPosition, 1.0);
 }
-)";
+)");
 
 const char* const kShadowBatchVertex = R"(
 layout(location = 0) in vec3 aPosition;
@@ -134,10 +158,9 @@ uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
 uniform vec3 uRimColor;
 #ifdef SHADOWS
+in vec3 vShadowPos;
 uniform float uShadowStrength;
 uniform float uShadowTexel;
-uniform mat4 uShadowMatrix;
-uniform float uNormalBias;
 uniform sampler2DShadow uShadowMap;
 #endif
 #ifndef FOG_MODE
@@ -165,8 +188,7 @@ float fogFactor(float d) {
 #ifdef SHADOWS
 float shadowAt(vec3 n) {
     if (!RECEIVES_SHADOWS) return 1.0;
-    // Pushing the lookup point out along the normal keeps lit faces from shadowing themselves.
-    vec3 p = (uShadowMatrix * vec4(vWorldPos + n * uNormalBias, 1.0)).xyz;
+    vec3 p = vShadowPos;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     // Each filtered tap compares against four texels; the higher levels add four more taps around
     // it for softer edges.
