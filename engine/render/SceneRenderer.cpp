@@ -138,6 +138,7 @@ void SceneRenderer::release() {
     scene_.release();
     resolve_.release();
     shadowMap_.release();
+    shadowKey_ = 0;
     bloomTarget_.release();
     for (auto& [name, rt] : renderTextures_) rt->release();
     renderTextures_.clear();
@@ -350,19 +351,6 @@ void SceneRenderer::renderShadowMap(Camera* focus, RenderStats& stats) {
     shadowState_.strength = std::clamp(sun->shadowStrength, 0.0f, 1.0f);
     shadowState_.soft = q.softShadows;
 
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowMap_.framebuffer());
-    glViewport(0, 0, shadowMap_.width(), shadowMap_.height());
-    glDisable(GL_SCISSOR_TEST);
-    glDisable(GL_BLEND);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LESS);
-    glDepthMask(GL_TRUE);
-    glClear(GL_DEPTH_BUFFER_BIT);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(1.5f, 3.0f);
-    shadow_.use();
-    glUniformMatrix4fv(shadow_.location("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(shadowState_.lightViewProj));
     std::vector<const Item*> casters;
     for (const Item& it : items_) {
         if (it.transparent || !it.renderer->castShadows) continue;
@@ -378,13 +366,38 @@ void SceneRenderer::renderShadowMap(Camera* focus, RenderStats& stats) {
             continue;
         casters.push_back(&it);
     }
+    // Shadows are soft and small: each caster at a level coarser than the object itself is drawn at.
+    const float focusHeight = static_cast<float>(focus->pixelRect().w);
+    std::vector<const MeshData*> lods;
+    lods.reserve(casters.size());
+    for (const Item* it : casters)
+        lods.push_back(it->renderer->meshLod(std::min(lodFor(*focus, focusHeight, *it) + 1, 2)));
+    stats.shadowCasters += static_cast<int>(casters.size());
+    // The map of the last frame still holds while the light's box and every caster, its place and its
+    // mesh are as they were: a scene at rest (a menu's stage, a paused level) costs no shadow pass.
+    const uint64_t key = shadowKey(casters, lods);
+    if (key == shadowKey_) return;
+    shadowKey_ = key;
+
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowMap_.framebuffer());
+    glViewport(0, 0, shadowMap_.width(), shadowMap_.height());
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 3.0f);
+    shadow_.use();
+    glUniformMatrix4fv(shadow_.location("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(shadowState_.lightViewProj));
     // Depth only: every caster's triangles in world space, one draw.
     shadowPositions_.clear();
     batchIndices_.clear();
-    const float focusHeight = static_cast<float>(focus->pixelRect().w);
-    for (const Item* it : casters) {
-        // Shadows are soft and small: a level coarser than the object itself is drawn at.
-        const MeshData& d = *it->renderer->meshLod(std::min(lodFor(*focus, focusHeight, *it) + 1, 2));
+    for (size_t k = 0; k < casters.size(); ++k) {
+        const Item* it = casters[k];
+        const MeshData& d = *lods[k];
         const uint32_t base = static_cast<uint32_t>(shadowPositions_.size() / 3);
         for (const glm::vec3& p : d.positions) {
             const glm::vec3 w = glm::vec3(it->model * glm::vec4(p, 1.0f));
@@ -403,8 +416,29 @@ void SceneRenderer::renderShadowMap(Camera* focus, RenderStats& stats) {
         glBindVertexArray(0);
         ++stats.drawCalls;
     }
-    stats.shadowCasters += static_cast<int>(casters.size());
     glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+uint64_t SceneRenderer::shadowKey(const std::vector<const Item*>& casters, const std::vector<const MeshData*>& lods) const {
+    // FNV-1a over the bytes that decide the map's depths.
+    uint64_t h = 1469598103934665603ull;
+    const auto mix = [&h](const void* data, size_t size) {
+        const auto* bytes = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < size; ++i) h = (h ^ bytes[i]) * 1099511628211ull;
+    };
+    const glm::ivec2 size(shadowMap_.width(), shadowMap_.height());
+    mix(&size, sizeof size);
+    mix(glm::value_ptr(shadowState_.lightViewProj), sizeof(glm::mat4));
+    for (size_t k = 0; k < casters.size(); ++k) {
+        const Item& it = *casters[k];
+        const void* ids[3] = {it.renderer, it.data, lods[k]};
+        const size_t counts[2] = {lods[k]->positions.size(), lods[k]->indices.size()};
+        mix(ids, sizeof ids);
+        mix(counts, sizeof counts);
+        mix(glm::value_ptr(it.model), sizeof(glm::mat4));
+    }
+    // Zero stands for "no map drawn yet".
+    return h == 0 ? 1 : h;
 }
 
 bool SceneRenderer::visible(const View& v, const glm::vec3& min, const glm::vec3& max) const {

@@ -111,6 +111,9 @@ private:
     void prepareEnvironment(const Camera* focus);
     void setGradeUniforms(const ShaderProgram& program) const;
     void renderShadowMap(Camera* focus, RenderStats& stats);
+    /// What this frame's shadow map would be drawn from: the map's size, the light's box, each caster's
+    /// mesh and place.
+    uint64_t shadowKey(const std::vector<const Item*>& casters, const std::vector<const MeshData*>& lods) const;
     /// One camera into `framebuffer` (`targetSize` pixels); `depthSource` is the target whose depth
     /// texture blob shadows read, or nullptr when it has none.
     void drawCamera(Camera& camera, unsigned int framebuffer, RenderTarget* depthSource, glm::ivec2 targetSize,
@@ -174,6 +177,7 @@ private:
     std::vector<Item> items_;
     Environment env_;
     Shadow shadowState_;
+    uint64_t shadowKey_ = 0; ///< of the map drawn last; 0 when it holds nothing usable
     std::vector<float> scratch_;
 };
 
