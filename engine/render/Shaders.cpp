@@ -313,8 +313,10 @@ void main() {
     vec3 d = normalize(vDir);
     float y = d.y;
     vec3 col = y >= 0.0 ? mix(uHorizon, uZenith, pow(y, 0.6)) : mix(uHorizon, uGround, sqrt(min(-y * 3.0, 1.0)));
+    // Whole powers by multiplying: software GL makes each pow() a logarithm and an exponential.
     float c = max(dot(d, uSunDir), 0.0);
-    col += uSunColor * (uSky.y * (0.3 * pow(c, 6.0) + 0.7 * pow(c, 60.0)));
+    float c2 = c * c, c4 = c2 * c2, c6 = c4 * c2, c12 = c6 * c6, c24 = c12 * c12;
+    col += uSunColor * (uSky.y * (0.3 * c6 + 0.7 * (c24 * c24 * c12)));
     if (uSky.x > 0.0) col = mix(col, uSunColor * 1.15, smoothstep(cos(uSky.x), cos(uSky.x * 0.8), c));
 #ifdef STARS
     if (y > 0.0) {
@@ -332,11 +334,12 @@ void main() {
         vec2 p = d.xz / (y + 0.15) * 0.8 + vec2(uTime * 0.006, uTime * 0.003);
         float n = 0.62 * noise(p * 1.7) + 0.38 * noise(p * 4.3);
         float cover = smoothstep(1.0 - uSky.w, 1.15 - uSky.w * 0.5, n) * smoothstep(0.0, 0.2, y);
-        vec3 cloud = uCloudColor * (0.8 + 0.2 * n) + uSunColor * (0.15 * pow(c, 4.0));
+        vec3 cloud = uCloudColor * (0.8 + 0.2 * n) + uSunColor * (0.15 * c4);
         col = mix(col, cloud, cover * 0.9);
     }
 #endif
-    col = mix(col, uFogColor, uFogBlend * pow(1.0 - abs(y), 10.0));
+    float h = 1.0 - abs(y), h2 = h * h, h8 = h2 * h2 * h2 * h2;
+    col = mix(col, uFogColor, uFogBlend * (h8 * h2));
     fragColor = vec4(look(col), 1.0);
 }
 )");
