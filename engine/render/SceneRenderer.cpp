@@ -472,14 +472,12 @@ void SceneRenderer::setFrameUniforms(const ShaderProgram& program, const View& v
     glUniform4fv(loc("uFog"), 1, glm::value_ptr(env_.fog));
     glUniformMatrix4fv(loc("uShadowMatrix"), 1, GL_FALSE, glm::value_ptr(shadowState_.lookup));
     glUniform1f(loc("uNormalBias"), shadowState_.normalBias);
-    glUniform1f(loc("uShadowOn"), shadowState_.on ? 1.0f : 0.0f);
     glUniform1f(loc("uShadowStrength"), shadowState_.strength);
     glUniform1f(loc("uShadowTexel"), shadowState_.texel);
-    glUniform1f(loc("uShadowSoft"), shadowState_.soft ? 1.0f : 0.0f);
     glUniform1i(loc("uTexture"), 0);
     glUniform1i(loc("uShadowMap"), 1);
     glActiveTexture(GL_TEXTURE1);
-    // A sampler2DShadow must see a depth texture with comparison on, even when shadows are off.
+    // A variant with shadows reads a depth texture with comparison on.
     glBindTexture(GL_TEXTURE_2D, shadowMap_.depthTexture());
     glActiveTexture(GL_TEXTURE0);
 }
