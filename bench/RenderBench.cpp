@@ -20,6 +20,7 @@
 #include "engine/ui/UiDrawList.h"
 
 #include <epoxy/gl.h>
+#include <sys/resource.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -58,6 +59,15 @@ double peakMemoryMb() {
 // Writing 5 to clear_refs starts the peak over from the current size (Linux 4.0 and later), so the
 // figure is this scene's, not that of benchmarks that ran before it in the same process.
 void resetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+// CPU time of the whole process (every rasteriser thread included) in ms. On a shared machine the
+// wall time swings with the load; the work done per frame barely does, so both are reported.
+double processCpuMs() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    const auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) * 1e-3; };
+    return ms(u.ru_utime) + ms(u.ru_stime);
+}
 
 unsigned next(unsigned& state) {
     state = state * 1664525u + 1013904223u;
@@ -165,11 +175,21 @@ void frames(Context& ctx) {
         const int main = engine::QualitySettings::kDefaultLevel;
         const std::string base = "render/frame_1280x720/q";
         engine::QualitySettings::setQualityLevel(main);
-        const auto run = bench::timeRuns(ctx.count(30, 5), ctx.count(300, 30), oneFrame);
+        // Warm-up frames first (shaders are compiled on first use), then the timed ones.
+        double cpuPerFrame = 0.0;
+        const auto measure = [&](int warmup, int frames) {
+            for (int i = 0; i < warmup; ++i) oneFrame();
+            const double cpu0 = processCpuMs();
+            const auto summary = bench::timeRuns(0, frames, oneFrame);
+            cpuPerFrame = (processCpuMs() - cpu0) / frames;
+            return summary;
+        };
+        const auto run = measure(ctx.count(30, 5), ctx.count(300, 30));
         const engine::RenderStats& s = renderer.stats();
         if (s.meshesDrawn < kObjects / 2) throw std::runtime_error("most of the props were not drawn");
         ctx.report(base + std::to_string(main) + "/median", run.median * 1e-3, "ms", Target{kFrameTargetMs});
         ctx.report(base + std::to_string(main) + "/p99", run.p99 * 1e-3, "ms");
+        ctx.report(base + std::to_string(main) + "/cpu", cpuPerFrame, "ms");
         ctx.report(base + std::to_string(main) + "/draw_calls", s.drawCalls, "calls");
         ctx.report(base + std::to_string(main) + "/triangles", s.triangles, "triangles");
         ctx.report(base + std::to_string(main) + "/particles", s.particles, "particles");
@@ -177,8 +197,9 @@ void frames(Context& ctx) {
         for (int level = 0; level < engine::QualitySettings::kLevelCount; ++level) {
             if (level == main) continue;
             engine::QualitySettings::setQualityLevel(level);
-            const auto other = bench::timeRuns(ctx.count(10, 3), ctx.count(60, 10), oneFrame);
+            const auto other = measure(ctx.count(10, 3), ctx.count(60, 10));
             ctx.report(base + std::to_string(level) + "/median", other.median * 1e-3, "ms");
+            ctx.report(base + std::to_string(level) + "/cpu", cpuPerFrame, "ms");
         }
         renderer.setContext(nullptr);
     }

@@ -39,6 +39,9 @@ glm::vec4 rgba(const glm::vec3& c) { return glm::vec4(c, 1.0f); }
 // without one, so exposure 1 means "as lit".
 constexpr float kBaseExposure = 0.7f;
 
+const std::string kTexturedDefine = "#define TEXTURED 1\n";
+const std::string kBatchedDefine = "#define BATCHED 1\n";
+
 bool onLayer(int mask, int layer) { return layer < 0 || layer > 31 || ((static_cast<unsigned>(mask) >> layer) & 1u); }
 
 } // namespace
@@ -47,21 +50,24 @@ SceneRenderer::SceneRenderer(Renderer& owner) : owner_(owner), defaults_(std::ma
 SceneRenderer::~SceneRenderer() = default;
 
 bool SceneRenderer::init(bool gles, std::string& error) {
-    if (!mesh_.build("mesh", shaders::kMeshVertex, shaders::kMeshFragment, gles, error, "#define TEXTURED 1\n") ||
-        !batch_.build("batch", shaders::kBatchVertex, shaders::kMeshFragment, gles, error, "#define BATCHED 1\n") ||
-        !batchTextured_.build("batch-textured", shaders::kBatchVertex, shaders::kMeshFragment, gles, error,
-                              "#define BATCHED 1\n#define TEXTURED 1\n") ||
+    // The lit surfaces' variants are built as frames need them; the one with every feature is built
+    // now, so a shader that does not build shows at start-up.
+    lit_.setup("mesh", shaders::kMeshVertex, shaders::kMeshFragment, gles);
+    skies_.setup("sky", shaders::kSkyVertex, shaders::kSkyFragment, gles);
+    particles_.setup("particle", shaders::kParticleVertex, shaders::kParticleFragment, gles);
+    litBatch_.setup("batch", shaders::kBatchVertex, shaders::kMeshFragment, gles);
+    const std::string everything = "#define SHADOWS 1\n#define SOFT_SHADOWS 1\n#define POINT_LIGHTS 1\n#define FOG_MODE 3\n";
+    if (!lit_.prebuild(kTexturedDefine + everything, error) ||
+        !litBatch_.prebuild(kBatchedDefine + kTexturedDefine + everything, error) ||
+        !skies_.prebuild("#define STARS 1\n#define CLOUDS 1\n", error) || !particles_.prebuild(kTexturedDefine, error) ||
         !shadow_.build("shadow", shaders::kShadowBatchVertex, shaders::kShadowFragment, gles, error) ||
-        !sky_.build("sky", shaders::kSkyVertex, shaders::kSkyFragment, gles, error) ||
+
         !blob_.build("blob", shaders::kBlobVertex, shaders::kBlobFragment, gles, error) ||
-        !particle_.build("particle", shaders::kParticleVertex, shaders::kParticleFragment, gles, error) ||
+
         !line_.build("line", shaders::kLineVertex, shaders::kLineFragment, gles, error) ||
         !bloom_.build("bloom", shaders::kPostVertex, shaders::kBloomFragment, gles, error) ||
         !composite_.build("composite", shaders::kPostVertex, shaders::kCompositeFragment, gles, error))
         return false;
-    const ShaderProgram& m = mesh_;
-    meshUniforms_ = {m.location("uModel"), m.location("uNormalMatrix"), m.location("uUvTransform"),
-                     m.location("uColor"), m.location("uEmissive"),     m.location("uFlags")};
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples_);
     glGenVertexArrays(1, &emptyArray_);
     glGenBuffers(1, &instanceBuffer_);
@@ -121,13 +127,18 @@ bool SceneRenderer::init(bool gles, std::string& error) {
 }
 
 void SceneRenderer::release() {
-    for (ShaderProgram* p : {&mesh_, &batch_, &batchTextured_, &shadow_, &sky_, &blob_, &particle_, &line_, &bloom_, &composite_})
+    lit_.release();
+    litBatch_.release();
+    skies_.release();
+    particles_.release();
+    for (ShaderProgram* p : {&shadow_, &blob_, &line_, &bloom_, &composite_})
         p->release();
     meshes_.release();
     textures_.release();
     scene_.release();
     resolve_.release();
     shadowMap_.release();
+    shadowKey_ = 0;
     bloomTarget_.release();
     for (auto& [name, rt] : renderTextures_) rt->release();
     renderTextures_.clear();
@@ -287,6 +298,15 @@ void SceneRenderer::prepareEnvironment(const Camera* focus) {
         e.grade.x = kBaseExposure;
     }
     e.grade.x *= e.sky->exposure;
+    // Saturation (a mix with the grey of the colour), contrast round mid grey, then tint, as one
+    // matrix and offset: look(c) = tint * ((mix(grey, c, saturation) - 0.5) * contrast + 0.5).
+    const glm::vec3 toGrey(0.299f, 0.587f, 0.114f);
+    const float saturation = e.grade.y, contrast = e.grade.z;
+    for (int col = 0; col < 3; ++col)
+        for (int row = 0; row < 3; ++row)
+            e.look[col][row] =
+                e.tint[row] * contrast * ((1.0f - saturation) * toGrey[col] + (row == col ? saturation : 0.0f));
+    e.lookOffset = e.tint * (0.5f * (1.0f - contrast));
     env_ = e;
 }
 
@@ -331,19 +351,6 @@ void SceneRenderer::renderShadowMap(Camera* focus, RenderStats& stats) {
     shadowState_.strength = std::clamp(sun->shadowStrength, 0.0f, 1.0f);
     shadowState_.soft = q.softShadows;
 
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowMap_.framebuffer());
-    glViewport(0, 0, shadowMap_.width(), shadowMap_.height());
-    glDisable(GL_SCISSOR_TEST);
-    glDisable(GL_BLEND);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LESS);
-    glDepthMask(GL_TRUE);
-    glClear(GL_DEPTH_BUFFER_BIT);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(1.5f, 3.0f);
-    shadow_.use();
-    glUniformMatrix4fv(shadow_.location("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(shadowState_.lightViewProj));
     std::vector<const Item*> casters;
     for (const Item& it : items_) {
         if (it.transparent || !it.renderer->castShadows) continue;
@@ -359,13 +366,38 @@ void SceneRenderer::renderShadowMap(Camera* focus, RenderStats& stats) {
             continue;
         casters.push_back(&it);
     }
+    // Shadows are soft and small: each caster at a level coarser than the object itself is drawn at.
+    const float focusHeight = static_cast<float>(focus->pixelRect().w);
+    std::vector<const MeshData*> lods;
+    lods.reserve(casters.size());
+    for (const Item* it : casters)
+        lods.push_back(it->renderer->meshLod(std::min(lodFor(*focus, focusHeight, *it) + 1, 2)));
+    stats.shadowCasters += static_cast<int>(casters.size());
+    // The map of the last frame still holds while the light's box and every caster, its place and its
+    // mesh are as they were: a scene at rest (a menu's stage, a paused level) costs no shadow pass.
+    const uint64_t key = shadowKey(casters, lods);
+    if (key == shadowKey_) return;
+    shadowKey_ = key;
+
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowMap_.framebuffer());
+    glViewport(0, 0, shadowMap_.width(), shadowMap_.height());
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 3.0f);
+    shadow_.use();
+    glUniformMatrix4fv(shadow_.location("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(shadowState_.lightViewProj));
     // Depth only: every caster's triangles in world space, one draw.
     shadowPositions_.clear();
     batchIndices_.clear();
-    const float focusHeight = static_cast<float>(focus->pixelRect().w);
-    for (const Item* it : casters) {
-        // Shadows are soft and small: a level coarser than the object itself is drawn at.
-        const MeshData& d = *it->renderer->meshLod(std::min(lodFor(*focus, focusHeight, *it) + 1, 2));
+    for (size_t k = 0; k < casters.size(); ++k) {
+        const Item* it = casters[k];
+        const MeshData& d = *lods[k];
         const uint32_t base = static_cast<uint32_t>(shadowPositions_.size() / 3);
         for (const glm::vec3& p : d.positions) {
             const glm::vec3 w = glm::vec3(it->model * glm::vec4(p, 1.0f));
@@ -384,8 +416,29 @@ void SceneRenderer::renderShadowMap(Camera* focus, RenderStats& stats) {
         glBindVertexArray(0);
         ++stats.drawCalls;
     }
-    stats.shadowCasters += static_cast<int>(casters.size());
     glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+uint64_t SceneRenderer::shadowKey(const std::vector<const Item*>& casters, const std::vector<const MeshData*>& lods) const {
+    // FNV-1a over the bytes that decide the map's depths.
+    uint64_t h = 1469598103934665603ull;
+    const auto mix = [&h](const void* data, size_t size) {
+        const auto* bytes = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < size; ++i) h = (h ^ bytes[i]) * 1099511628211ull;
+    };
+    const glm::ivec2 size(shadowMap_.width(), shadowMap_.height());
+    mix(&size, sizeof size);
+    mix(glm::value_ptr(shadowState_.lightViewProj), sizeof(glm::mat4));
+    for (size_t k = 0; k < casters.size(); ++k) {
+        const Item& it = *casters[k];
+        const void* ids[3] = {it.renderer, it.data, lods[k]};
+        const size_t counts[2] = {lods[k]->positions.size(), lods[k]->indices.size()};
+        mix(ids, sizeof ids);
+        mix(counts, sizeof counts);
+        mix(glm::value_ptr(it.model), sizeof(glm::mat4));
+    }
+    // Zero stands for "no map drawn yet".
+    return h == 0 ? 1 : h;
 }
 
 bool SceneRenderer::visible(const View& v, const glm::vec3& min, const glm::vec3& max) const {
@@ -419,21 +472,28 @@ void SceneRenderer::setFrameUniforms(const ShaderProgram& program, const View& v
     glUniform4fv(loc("uFog"), 1, glm::value_ptr(env_.fog));
     glUniformMatrix4fv(loc("uShadowMatrix"), 1, GL_FALSE, glm::value_ptr(shadowState_.lookup));
     glUniform1f(loc("uNormalBias"), shadowState_.normalBias);
-    glUniform1f(loc("uShadowOn"), shadowState_.on ? 1.0f : 0.0f);
     glUniform1f(loc("uShadowStrength"), shadowState_.strength);
     glUniform1f(loc("uShadowTexel"), shadowState_.texel);
-    glUniform1f(loc("uShadowSoft"), shadowState_.soft ? 1.0f : 0.0f);
     glUniform1i(loc("uTexture"), 0);
     glUniform1i(loc("uShadowMap"), 1);
     glActiveTexture(GL_TEXTURE1);
-    // A sampler2DShadow must see a depth texture with comparison on, even when shadows are off.
+    // A variant with shadows reads a depth texture with comparison on.
     glBindTexture(GL_TEXTURE_2D, shadowMap_.depthTexture());
     glActiveTexture(GL_TEXTURE0);
 }
 
 void SceneRenderer::setGradeUniforms(const ShaderProgram& program) const {
-    glUniform4fv(program.location("uGrade"), 1, glm::value_ptr(env_.grade));
-    glUniform3fv(program.location("uTint"), 1, glm::value_ptr(env_.tint));
+    glUniform1f(program.location("uExposure"), env_.grade.x);
+    glUniformMatrix3fv(program.location("uLook"), 1, GL_FALSE, glm::value_ptr(env_.look));
+    glUniform3fv(program.location("uLookOffset"), 1, glm::value_ptr(env_.lookOffset));
+}
+
+std::string SceneRenderer::litFeatures() const {
+    std::string d;
+    if (shadowState_.on) d += shadowState_.soft ? "#define SHADOWS 1\n#define SOFT_SHADOWS 1\n" : "#define SHADOWS 1\n";
+    if (env_.pointCount > 0) d += "#define POINT_LIGHTS 1\n";
+    if (env_.fogMode > 0) d += "#define FOG_MODE " + std::to_string(env_.fogMode) + "\n";
+    return d;
 }
 
 std::vector<const SceneRenderer::Item*> SceneRenderer::drawBatched(const View& v, const std::vector<const Item*>& items,
@@ -483,8 +543,10 @@ std::vector<const SceneRenderer::Item*> SceneRenderer::drawBatched(const View& v
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(batchIndices_.size() * sizeof(uint32_t)),
                  batchIndices_.data(), GL_STREAM_DRAW);
     const ShaderProgram* bound = nullptr;
+    const std::string features = kBatchedDefine + litFeatures();
     for (const Run& run : runs) {
-        const ShaderProgram* program = run.hasTexture ? &batchTextured_ : &batch_;
+        const ShaderProgram* program = litBatch_.get(run.hasTexture ? features + kTexturedDefine : features);
+        if (!program) continue;
         if (program != bound) {
             program->use();
             setFrameUniforms(*program, v);
@@ -502,11 +564,22 @@ std::vector<const SceneRenderer::Item*> SceneRenderer::drawBatched(const View& v
 
 void SceneRenderer::drawItems(const View& v, const std::vector<const Item*>& items, RenderStats& stats) {
     if (items.empty()) return;
-    const MeshUniforms& u = meshUniforms_;
-    mesh_.use();
-    setFrameUniforms(mesh_, v);
+    const std::string plain = litFeatures(), textured = kTexturedDefine + plain;
+    const ShaderProgram* bound = nullptr;
+    MeshUniforms u{};
     unsigned int boundArray = 0, boundTexture = 0;
     for (const Item* it : items) {
+        // Items come grouped by texture, so the textured and plain variants seldom swap.
+        const ShaderProgram* program = lit_.get(it->hasTexture ? textured : plain);
+        if (!program) continue;
+        if (program != bound) {
+            program->use();
+            setFrameUniforms(*program, v);
+            u = {program->location("uModel"), program->location("uNormalMatrix"), program->location("uUvTransform"),
+                 program->location("uColor"), program->location("uEmissive"),     program->location("uFlags")};
+            bound = program;
+            boundTexture = 0;
+        }
         if (boundArray != it->mesh->vertexArray) glBindVertexArray(boundArray = it->mesh->vertexArray);
         if (boundTexture != it->texture.id) glBindTexture(GL_TEXTURE_2D, boundTexture = it->texture.id);
         const Material& m = it->renderer->material;
@@ -585,23 +658,29 @@ void SceneRenderer::drawBlobs(const View& v, RenderTarget* target, RenderStats& 
 
 void SceneRenderer::drawSky(const View& v, RenderStats& stats) {
     const SkyLook& s = *env_.sky;
+    std::string features;
+    if (s.stars > 0.0f) features += "#define STARS 1\n";
+    if (s.clouds > 0.0f) features += "#define CLOUDS 1\n";
+    const ShaderProgram* program = skies_.get(features);
+    if (!program) return;
+    const ShaderProgram& sky = *program;
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
-    sky_.use();
-    glUniformMatrix4fv(sky_.location("uInvViewProj"), 1, GL_FALSE, glm::value_ptr(glm::inverse(v.viewProj)));
-    glUniform3fv(sky_.location("uCameraPos"), 1, glm::value_ptr(v.eye));
-    glUniform3fv(sky_.location("uZenith"), 1, glm::value_ptr(s.zenith));
-    glUniform3fv(sky_.location("uHorizon"), 1, glm::value_ptr(s.horizon));
-    glUniform3fv(sky_.location("uGround"), 1, glm::value_ptr(s.ground));
-    glUniform3fv(sky_.location("uSunColor"), 1, glm::value_ptr(s.sunColor));
-    glUniform3fv(sky_.location("uSunDir"), 1, glm::value_ptr(env_.towardSun));
-    glUniform3fv(sky_.location("uCloudColor"), 1, glm::value_ptr(s.cloudColor));
-    glUniform4f(sky_.location("uSky"), s.sunSize, s.sunGlow, s.stars, s.clouds);
-    glUniform1f(sky_.location("uTime"), static_cast<float>(Time::unscaledTime()));
-    glUniform3fv(sky_.location("uFogColor"), 1, glm::value_ptr(env_.fogColor));
-    glUniform1f(sky_.location("uFogBlend"), env_.fogMode ? 0.8f : 0.0f);
-    setGradeUniforms(sky_);
+    sky.use();
+    glUniformMatrix4fv(sky.location("uInvViewProj"), 1, GL_FALSE, glm::value_ptr(glm::inverse(v.viewProj)));
+    glUniform3fv(sky.location("uCameraPos"), 1, glm::value_ptr(v.eye));
+    glUniform3fv(sky.location("uZenith"), 1, glm::value_ptr(s.zenith));
+    glUniform3fv(sky.location("uHorizon"), 1, glm::value_ptr(s.horizon));
+    glUniform3fv(sky.location("uGround"), 1, glm::value_ptr(s.ground));
+    glUniform3fv(sky.location("uSunColor"), 1, glm::value_ptr(s.sunColor));
+    glUniform3fv(sky.location("uSunDir"), 1, glm::value_ptr(env_.towardSun));
+    glUniform3fv(sky.location("uCloudColor"), 1, glm::value_ptr(s.cloudColor));
+    glUniform4f(sky.location("uSky"), s.sunSize, s.sunGlow, s.stars, s.clouds);
+    glUniform1f(sky.location("uTime"), static_cast<float>(Time::unscaledTime()));
+    glUniform3fv(sky.location("uFogColor"), 1, glm::value_ptr(env_.fogColor));
+    glUniform1f(sky.location("uFogBlend"), env_.fogMode ? 0.8f : 0.0f);
+    setGradeUniforms(sky);
     glBindVertexArray(emptyArray_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);
@@ -664,30 +743,33 @@ void SceneRenderer::drawParticles(const View& v, RenderStats& stats) {
     ensureQuadIndices(quads);
     glBindBuffer(GL_ARRAY_BUFFER, particleBuffer_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch_.size() * sizeof(float)), scratch_.data(), GL_STREAM_DRAW);
-    particle_.use();
-    glUniformMatrix4fv(particle_.location("uViewProj"), 1, GL_FALSE, glm::value_ptr(v.viewProj));
-    glUniform3fv(particle_.location("uCameraPos"), 1, glm::value_ptr(v.eye));
-    glUniform4fv(particle_.location("uFog"), 1, glm::value_ptr(env_.fog));
-    glUniform3fv(particle_.location("uFogColor"), 1, glm::value_ptr(env_.fogColor));
-    glUniform1i(particle_.location("uTexture"), 0);
-    setGradeUniforms(particle_);
-    const int hasTexture = particle_.location("uHasTexture"), additive = particle_.location("uAdditive");
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glActiveTexture(GL_TEXTURE0);
+    const ShaderProgram* bound = nullptr;
     for (const Run& run : runs) {
         if (run.count == 0) continue;
         const ParticleSystem& ps = *run.system;
+        const ShaderProgram* program = particles_.get(ps.texture.empty() ? "" : kTexturedDefine);
+        if (!program) continue;
+        if (program != bound) {
+            program->use();
+            glUniformMatrix4fv(program->location("uViewProj"), 1, GL_FALSE, glm::value_ptr(v.viewProj));
+            glUniform3fv(program->location("uCameraPos"), 1, glm::value_ptr(v.eye));
+            glUniform4fv(program->location("uFog"), 1, glm::value_ptr(env_.fog));
+            glUniform3fv(program->location("uFogColor"), 1, glm::value_ptr(env_.fogColor));
+            glUniform1i(program->location("uTexture"), 0);
+            setGradeUniforms(*program);
+            bound = program;
+        }
         const bool add = ps.blendMode == ParticleSystem::BlendMode::Additive;
         if (add)
             glBlendFuncSeparate(GL_ONE, GL_ONE, GL_ZERO, GL_ONE);
         else
             glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        const TextureRef tex = ps.texture.empty() ? textures_.white() : texture(ps.texture);
-        glBindTexture(GL_TEXTURE_2D, tex.id);
-        glUniform1f(hasTexture, ps.texture.empty() ? 0.0f : 1.0f);
-        glUniform1f(additive, add ? 1.0f : 0.0f);
+        if (!ps.texture.empty()) glBindTexture(GL_TEXTURE_2D, texture(ps.texture).id);
+        glUniform1f(program->location("uAdditive"), add ? 1.0f : 0.0f);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(run.count * 6), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(run.first * 6 * sizeof(uint32_t)));
         ++stats.drawCalls;
@@ -782,13 +864,15 @@ void SceneRenderer::drawCamera(Camera& camera, unsigned int framebuffer, RenderT
             opaque.push_back(&it);
         }
     }
-    // Opaque: props before floors and walls, grouped by texture and mesh to save state changes, near
-    // to far within a group, so hidden pixels fail the depth test before they are shaded. Blended:
-    // far to near.
-    std::sort(opaque.begin(), opaque.end(), [](const Item* a, const Item* b) {
+    // Opaque: props before floors and walls, grouped by texture (and, for those drawn one by one, by
+    // mesh) to save state changes, near to far within a group, so hidden pixels fail the depth test
+    // before they are shaded. Merged props share one draw whatever their mesh, so they go near to far
+    // across all of it. Blended: far to near.
+    const auto meshKey = [](const Item* it) { return batchable(*it) ? 0u : it->mesh->vertexArray; };
+    std::sort(opaque.begin(), opaque.end(), [&](const Item* a, const Item* b) {
         if (a->large != b->large) return b->large;
         if (a->texture.id != b->texture.id) return a->texture.id < b->texture.id;
-        if (a->mesh != b->mesh) return a->mesh->vertexArray < b->mesh->vertexArray;
+        if (meshKey(a) != meshKey(b)) return meshKey(a) < meshKey(b);
         return a->sortDepth < b->sortDepth;
     });
     std::sort(blended.begin(), blended.end(), [](const Item* a, const Item* b) { return a->sortDepth > b->sortDepth; });

@@ -3,6 +3,7 @@
 #include "engine/render/GpuMeshCache.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/render/ShaderProgram.h"
+#include "engine/render/ShaderVariants.h"
 #include "engine/render/TextureCache.h"
 
 #include <cstdint>
@@ -83,6 +84,8 @@ private:
         glm::vec3 pointColors[kMaxPointLights];
         glm::vec4 grade{1.0f, 1.0f, 1.0f, 1.0f};    ///< exposure, saturation, contrast, bloom
         glm::vec3 tint{1.0f};
+        glm::mat3 look{1.0f}; ///< saturation, contrast and tint folded together, with lookOffset
+        glm::vec3 lookOffset{0.0f};
     };
     struct Shadow {
         bool on = false;
@@ -108,6 +111,9 @@ private:
     void prepareEnvironment(const Camera* focus);
     void setGradeUniforms(const ShaderProgram& program) const;
     void renderShadowMap(Camera* focus, RenderStats& stats);
+    /// What this frame's shadow map would be drawn from: the map's size, the light's box, each caster's
+    /// mesh and place.
+    uint64_t shadowKey(const std::vector<const Item*>& casters, const std::vector<const MeshData*>& lods) const;
     /// One camera into `framebuffer` (`targetSize` pixels); `depthSource` is the target whose depth
     /// texture blob shadows read, or nullptr when it has none.
     void drawCamera(Camera& camera, unsigned int framebuffer, RenderTarget* depthSource, glm::ivec2 targetSize,
@@ -125,6 +131,8 @@ private:
     /// left for one draw each (big meshes, floors).
     std::vector<const Item*> drawBatched(const View& v, const std::vector<const Item*>& items, RenderStats& stats);
     void setFrameUniforms(const ShaderProgram& program, const View& v);
+    /// The lit shader's "#define" lines for this frame's shadows, lamps and fog.
+    std::string litFeatures() const;
     static bool batchable(const Item& it);
     /// Level of detail for `it` seen by camera `c` on a viewport `viewportHeight` pixels tall, from the
     /// pixels it covers.
@@ -137,9 +145,10 @@ private:
     };
 
     Renderer& owner_;
-    MeshUniforms meshUniforms_{};
     int maxSamples_ = 0;
-    ShaderProgram mesh_, batch_, batchTextured_, shadow_, sky_, blob_, particle_, line_, bloom_, composite_;
+    ShaderVariants lit_, litBatch_; ///< lit surfaces: one object each, and merged props
+    ShaderVariants skies_, particles_;
+    ShaderProgram shadow_, blob_, line_, bloom_, composite_;
     GpuMeshCache meshes_;
     TextureCache textures_;
     RenderTarget scene_, resolve_, shadowMap_, bloomTarget_;
@@ -168,6 +177,7 @@ private:
     std::vector<Item> items_;
     Environment env_;
     Shadow shadowState_;
+    uint64_t shadowKey_ = 0; ///< of the map drawn last; 0 when it holds nothing usable
     std::vector<float> scratch_;
 };
 

@@ -8,31 +8,47 @@ namespace {
 
 // Shared by every pass that draws the 3D scene, so sky, surfaces and effects share one look.
 const char* const kGradeText = R"(
-uniform vec4 uGrade; // exposure, saturation, contrast
-uniform vec3 uTint;
+uniform float uExposure;
+uniform mat3 uLook;
+uniform vec3 uLookOffset;
 // Tone mapping: light (linear, squared colours) into screen colour, rolling bright light off
 // smoothly instead of clipping it; the place's exposure scales the light first.
 vec3 toneMap(vec3 linear) {
-    vec3 x = linear * uGrade.x;
+    vec3 x = linear * uExposure;
     x = x * (2.51 * x + 0.03) / (x * (2.43 * x + 0.59) + 0.14);
     return sqrt(clamp(x, 0.0, 1.0));
 }
 
-// The place's look on a screen colour: saturation, contrast round mid grey, tint.
-vec3 look(vec3 c) {
-    float grey = dot(c, vec3(0.299, 0.587, 0.114));
-    c = mix(vec3(grey), c, uGrade.y);
-    c = (c - 0.5) * uGrade.z + 0.5;
-    return clamp(c * uTint, 0.0, 1.0);
-}
+// The place's look on a screen colour: saturation, contrast round mid grey and tint are all linear,
+// so the CPU folds them into one matrix and offset.
+vec3 look(vec3 c) { return clamp(uLook * c + uLookOffset, 0.0, 1.0); }
 )";
 
-// A pass's source with the grade's functions put between its two halves; the strings live for
-// the whole run, as the shader builder reads them late.
-const char* graded(const char* before, const char* after) {
-    static std::deque<std::string> sources;
-    return sources.emplace_back(std::string(before) + kGradeText + after).c_str();
+// Where a lit vertex reads the shadow map. The light's box is orthographic, so the point
+// interpolates exactly across a triangle and the pixels need not each transform it; pushing it out
+// along the normal keeps lit faces from shadowing themselves.
+const char* const kShadowLookupText = R"(
+#ifdef SHADOWS
+uniform mat4 uShadowMatrix;
+uniform float uNormalBias;
+out vec3 vShadowPos;
+void shadowLookup(vec3 world, vec3 normal) {
+    vShadowPos = (uShadowMatrix * vec4(world + normalize(normal) * uNormalBias, 1.0)).xyz;
 }
+#else
+void shadowLookup(vec3 world, vec3 normal) {}
+#endif
+)";
+
+// A source with shared text put between its two halves; the strings live for the whole run, as the
+// shader builder reads them late.
+const char* joined(const char* before, const char* middle, const char* after) {
+    static std::deque<std::string> sources;
+    return sources.emplace_back(std::string(before) + middle + after).c_str();
+}
+
+// A pass's source with the grade's functions put between its two halves.
+const char* graded(const char* before, const char* after) { return joined(before, kGradeText, after); }
 } // namespace
 
 // Lit meshes. Colours arrive as the designers picked them (sRGB-ish); lighting squares them into a
@@ -40,9 +56,10 @@ const char* graded(const char* before, const char* after) {
 // lighting the picked colours directly.
 // Lit meshes. Under software GL every vertex output costs setup work per triangle, and props far
 // away are made of tiny triangles, so the vertex stage passes on as little as it can: the world
-// position and normal (the shadow lookup is worked out per pixel), uvs only for textured surfaces,
-// and per-object values as uniforms or, for merged props, two packed flat integers.
-const char* const kMeshVertex = R"(
+// position and normal, the shadow map's lookup point when there are shadows (three values in place
+// of a matrix product per pixel), uvs only for textured surfaces, and per-object values as uniforms
+// or, for merged props, two packed flat integers.
+const char* const kMeshVertex = joined(R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -52,21 +69,27 @@ uniform vec4 uUvTransform;
 uniform mat4 uViewProj;
 out vec3 vWorldPos;
 out vec3 vNormal;
+#ifdef TEXTURED
 out vec2 vUv;
+#endif
+)", kShadowLookupText, R"(
 void main() {
     vec4 world = uModel * vec4(aPosition, 1.0);
     vWorldPos = world.xyz;
     vNormal = uNormalMatrix * aNormal;
+    shadowLookup(vWorldPos, vNormal);
+#ifdef TEXTURED
     vUv = aUv * uUvTransform.xy + uUvTransform.zw;
+#endif
     gl_Position = uViewProj * world;
 }
-)";
+)");
 
 // Small props are merged on the CPU into one buffer of world-space vertices per texture (BATCHED):
 // software GL pays tens of microseconds per draw call, and a scene has hundreds of props. Their
 // material rides along packed in two integers: colour rgb and "receives shadows", emissive rgb and
 // smoothness, a byte each.
-const char* const kBatchVertex = R"(
+const char* const kBatchVertex = joined(R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -78,16 +101,18 @@ out vec3 vNormal;
 out vec2 vUv;
 #endif
 flat out uvec2 vMaterial;
+)", kShadowLookupText, R"(
 void main() {
     vWorldPos = aPosition;
     vNormal = aNormal;
+    shadowLookup(vWorldPos, vNormal);
 #ifdef TEXTURED
     vUv = aUv;
 #endif
     vMaterial = aMaterial;
     gl_Position = uViewProj * vec4(aPosition, 1.0);
 }
-)";
+)");
 
 const char* const kShadowBatchVertex = R"(
 layout(location = 0) in vec3 aPosition;
@@ -109,7 +134,6 @@ vec4 unpackBytes(uint u) {
 #define MATERIAL_COLOR vec4(unpackBytes(vMaterial.x).rgb, 1.0)
 #define MATERIAL_EMISSIVE unpackBytes(vMaterial.y)
 #define RECEIVES_SHADOWS ((vMaterial.x >> 24u) != 0u)
-#define HAS_TEXTURE true
 #else
 uniform vec4 uColor;
 uniform vec4 uEmissive;
@@ -117,61 +141,73 @@ uniform vec4 uFlags;
 #define MATERIAL_COLOR uColor
 #define MATERIAL_EMISSIVE uEmissive
 #define RECEIVES_SHADOWS (uFlags.x > 0.5)
-#define HAS_TEXTURE (uFlags.y > 0.5)
 #endif
+#ifdef TEXTURED
 uniform sampler2D uTexture;
+#endif
 uniform vec3 uCameraPos;
 uniform int uLightCount;
 uniform vec3 uLightDir[4];
 uniform vec3 uLightColor[4];
+#ifdef POINT_LIGHTS
 uniform int uPointCount;
 uniform vec4 uPointPos[4];
 uniform vec3 uPointColor[4];
+#endif
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
 uniform vec3 uRimColor;
-uniform float uShadowOn;
+#ifdef SHADOWS
+in vec3 vShadowPos;
 uniform float uShadowStrength;
 uniform float uShadowTexel;
-uniform float uShadowSoft;
-uniform mat4 uShadowMatrix;
-uniform float uNormalBias;
 uniform sampler2DShadow uShadowMap;
+#endif
+#ifndef FOG_MODE
+#define FOG_MODE 0
+#endif
+#if FOG_MODE != 0
 uniform vec3 uFogColor;
 uniform vec4 uFog;
+#endif
 layout(location = 0) out vec4 fragColor;
 )", R"(
+// The variant's fog (FOG_MODE 1 linear, 2 exponential, 3 squared exponential): how much of the
+// surface's colour survives the distance.
+#if FOG_MODE == 1
+float fogFactor(float d) { return clamp((uFog.w - d) / max(uFog.w - uFog.z, 0.001), 0.0, 1.0); }
+#elif FOG_MODE == 2
+float fogFactor(float d) { return exp(-uFog.y * d); }
+#elif FOG_MODE == 3
 float fogFactor(float d) {
-    int mode = int(uFog.x + 0.5);
-    if (mode == 0) return 1.0;
-    if (mode == 1) return clamp((uFog.w - d) / max(uFog.w - uFog.z, 0.001), 0.0, 1.0);
-    if (mode == 2) return exp(-uFog.y * d);
     float x = uFog.y * d;
     return exp(-x * x);
 }
+#endif
 
+#ifdef SHADOWS
 float shadowAt(vec3 n) {
-    if (uShadowOn < 0.5 || !RECEIVES_SHADOWS) return 1.0;
-    // Pushing the lookup point out along the normal keeps lit faces from shadowing themselves.
-    vec3 p = (uShadowMatrix * vec4(vWorldPos + n * uNormalBias, 1.0)).xyz;
+    if (!RECEIVES_SHADOWS) return 1.0;
+    vec3 p = vShadowPos;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     // Each filtered tap compares against four texels; the higher levels add four more taps around
     // it for softer edges.
     float s = texture(uShadowMap, p);
-    if (uShadowSoft > 0.5) {
-        float t = uShadowTexel * 1.2;
-        s = s * 0.36 + 0.16 * (texture(uShadowMap, p + vec3(-t, -t, 0.0)) + texture(uShadowMap, p + vec3(t, -t, 0.0)) +
-                               texture(uShadowMap, p + vec3(-t, t, 0.0)) + texture(uShadowMap, p + vec3(t, t, 0.0)));
-    }
+#ifdef SOFT_SHADOWS
+    float t = uShadowTexel * 1.2;
+    s = s * 0.36 + 0.16 * (texture(uShadowMap, p + vec3(-t, -t, 0.0)) + texture(uShadowMap, p + vec3(t, -t, 0.0)) +
+                           texture(uShadowMap, p + vec3(-t, t, 0.0)) + texture(uShadowMap, p + vec3(t, t, 0.0)));
+#endif
     vec2 edge = min(p.xy, 1.0 - p.xy);
     float fade = clamp(min(edge.x, edge.y) * 10.0, 0.0, 1.0);
     return mix(1.0, s, uShadowStrength * fade);
 }
+#endif
 
 void main() {
     vec4 base = MATERIAL_COLOR;
 #ifdef TEXTURED
-    if (HAS_TEXTURE) base *= texture(uTexture, vUv);
+    base *= texture(uTexture, vUv);
 #endif
     vec3 albedo = base.rgb * base.rgb;
     vec3 n = normalize(vNormal);
@@ -186,7 +222,11 @@ void main() {
     float facing = 1.0 - max(dot(n, v), 0.0);
     light += uRimColor * (facing * facing * facing * (1.0 - abs(n.y)));
     vec3 specular = vec3(0.0);
+#ifdef SHADOWS
     float shadow = shadowAt(n);
+#else
+    float shadow = 1.0;
+#endif
     if (uLightCount > 0) {
         // The key light: the only one with shadows and a highlight.
         vec3 l = uLightDir[0];
@@ -200,6 +240,7 @@ void main() {
         if (i >= uLightCount) break;
         light += uLightColor[i] * max(dot(n, uLightDir[i]), 0.0);
     }
+#ifdef POINT_LIGHTS
     for (int i = 0; i < 4; ++i) {
         if (i >= uPointCount) break;
         // Smooth fall-off to zero at the range (w is 1 / range squared); half-wrapped diffuse so a
@@ -211,8 +252,11 @@ void main() {
         float wrap = max(dot(n, d) * inversesqrt(max(d2, 1e-4)) * 0.7 + 0.3, 0.0);
         light += uPointColor[i] * (fall * fall * wrap);
     }
+#endif
     vec3 color = toneMap(albedo * light + specular + MATERIAL_EMISSIVE.rgb * MATERIAL_EMISSIVE.rgb);
+#if FOG_MODE != 0
     color = mix(uFogColor, color, fogFactor(eyeDistance));
+#endif
     fragColor = vec4(look(color), base.a);
 }
 )");
@@ -235,6 +279,7 @@ void main() {
 }
 )";
 
+// STARS and CLOUDS are built in only for skies that have them.
 const char* const kSkyFragment = graded(R"(
 in vec3 vDir;
 uniform vec3 uZenith;
@@ -268,10 +313,13 @@ void main() {
     vec3 d = normalize(vDir);
     float y = d.y;
     vec3 col = y >= 0.0 ? mix(uHorizon, uZenith, pow(y, 0.6)) : mix(uHorizon, uGround, sqrt(min(-y * 3.0, 1.0)));
+    // Whole powers by multiplying: software GL makes each pow() a logarithm and an exponential.
     float c = max(dot(d, uSunDir), 0.0);
-    col += uSunColor * (uSky.y * (0.3 * pow(c, 6.0) + 0.7 * pow(c, 60.0)));
+    float c2 = c * c, c4 = c2 * c2, c6 = c4 * c2, c12 = c6 * c6, c24 = c12 * c12;
+    col += uSunColor * (uSky.y * (0.3 * c6 + 0.7 * (c24 * c24 * c12)));
     if (uSky.x > 0.0) col = mix(col, uSunColor * 1.15, smoothstep(cos(uSky.x), cos(uSky.x * 0.8), c));
-    if (uSky.z > 0.0 && y > 0.0) {
+#ifdef STARS
+    if (y > 0.0) {
         // One star in a few hundred cells of the direction grid, a round dot at the cell's centre.
         vec3 g = d * 240.0;
         vec3 cell = floor(g);
@@ -280,14 +328,18 @@ void main() {
         float star = step(0.9965, h) * dotShape * (0.45 + 0.55 * hash(cell.zx));
         col += vec3(star * uSky.z * smoothstep(0.02, 0.3, y) * 1.6);
     }
-    if (uSky.w > 0.0 && y > 0.0) {
+#endif
+#ifdef CLOUDS
+    if (y > 0.0) {
         vec2 p = d.xz / (y + 0.15) * 0.8 + vec2(uTime * 0.006, uTime * 0.003);
         float n = 0.62 * noise(p * 1.7) + 0.38 * noise(p * 4.3);
         float cover = smoothstep(1.0 - uSky.w, 1.15 - uSky.w * 0.5, n) * smoothstep(0.0, 0.2, y);
-        vec3 cloud = uCloudColor * (0.8 + 0.2 * n) + uSunColor * (0.15 * pow(c, 4.0));
+        vec3 cloud = uCloudColor * (0.8 + 0.2 * n) + uSunColor * (0.15 * c4);
         col = mix(col, cloud, cover * 0.9);
     }
-    col = mix(col, uFogColor, uFogBlend * pow(1.0 - abs(y), 10.0));
+#endif
+    float h = 1.0 - abs(y), h2 = h * h, h8 = h2 * h2 * h2 * h2;
+    col = mix(col, uFogColor, uFogBlend * (h8 * h2));
     fragColor = vec4(look(col), 1.0);
 }
 )");
@@ -329,50 +381,66 @@ void main() {
 }
 )";
 
-const char* const kParticleVertex = R"(
+// Particles. A particle's colour is the same at its four corners, so without a texture its whole
+// colour (fog and look included) is worked out per corner and the pixels only shape its alpha; with
+// TEXTURED the look follows the texture per pixel.
+const char* const kParticleVertex = graded(R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 uniform mat4 uViewProj;
 uniform vec3 uCameraPos;
 uniform vec4 uFog;
+uniform vec3 uFogColor;
+uniform float uAdditive;
 out vec2 vUv;
-out vec4 vColor;
-out float vFog;
+flat out vec4 vColor;
+#ifdef TEXTURED
+flat out float vFog;
+#endif
+)", R"(
 void main() {
     vUv = aUv;
-    vColor = aColor;
     float d = length(uCameraPos - aPosition);
     int mode = int(uFog.x + 0.5);
-    vFog = mode == 0 ? 1.0 : mode == 1 ? clamp((uFog.w - d) / max(uFog.w - uFog.z, 0.001), 0.0, 1.0)
-                                       : mode == 2 ? exp(-uFog.y * d) : exp(-(uFog.y * d) * (uFog.y * d));
+    float fog = mode == 0 ? 1.0 : mode == 1 ? clamp((uFog.w - d) / max(uFog.w - uFog.z, 0.001), 0.0, 1.0)
+                                            : mode == 2 ? exp(-uFog.y * d) : exp(-(uFog.y * d) * (uFog.y * d));
+#ifdef TEXTURED
+    vColor = aColor;
+    vFog = fog;
+#else
+    vec3 rgb = uAdditive > 0.5 ? look(aColor.rgb) * fog : look(mix(uFogColor, aColor.rgb, fog));
+    vColor = vec4(rgb, aColor.a);
+#endif
     gl_Position = uViewProj * vec4(aPosition, 1.0);
 }
-)";
+)");
 
 const char* const kParticleFragment = graded(R"(
 in vec2 vUv;
-in vec4 vColor;
-in float vFog;
+flat in vec4 vColor;
+#ifdef TEXTURED
+flat in float vFog;
 uniform sampler2D uTexture;
-uniform float uHasTexture;
-uniform float uAdditive;
 uniform vec3 uFogColor;
+#endif
+uniform float uAdditive;
 layout(location = 0) out vec4 fragColor;
 )", R"(
 void main() {
-    vec4 c = vColor;
-    if (uHasTexture > 0.5) {
-        c *= texture(uTexture, vUv);
-    } else {
-        float r = clamp(1.0 - length(vUv * 2.0 - 1.0), 0.0, 1.0);
-        c.a *= r * r * (3.0 - 2.0 * r);
-    }
+#ifdef TEXTURED
+    vec4 c = vColor * texture(uTexture, vUv);
     if (c.a <= 0.002) discard;
     if (uAdditive > 0.5)
         fragColor = vec4(look(c.rgb) * (c.a * vFog), 1.0);
     else
         fragColor = vec4(look(mix(uFogColor, c.rgb, vFog)), c.a);
+#else
+    float r = clamp(1.0 - length(vUv * 2.0 - 1.0), 0.0, 1.0);
+    float a = vColor.a * (r * r * (3.0 - 2.0 * r));
+    if (a <= 0.002) discard;
+    fragColor = uAdditive > 0.5 ? vec4(vColor.rgb * a, 1.0) : vec4(vColor.rgb, a);
+#endif
 }
 )");
 
@@ -476,10 +544,11 @@ layout(location = 5) in vec4 aClip;
 uniform vec2 uScreen;
 out vec2 vPixel;
 out vec2 vUv;
-out vec4 vColor;
-out vec4 vRect;
-out vec4 vParams;
-out vec4 vClip;
+// The same at every corner of a quad: flat, so the rasteriser does not interpolate them per pixel.
+flat out vec4 vColor;
+flat out vec4 vRect;
+flat out vec4 vParams;
+flat out vec4 vClip;
 void main() {
     vPixel = aPixel;
     vUv = aUv;
@@ -491,13 +560,15 @@ void main() {
 }
 )";
 
+// Three variants: GLYPH (coverage from the atlas), plain quads (rounded box and bar fills) and, with
+// FULL, textured quads and radial fills as well.
 const char* const kUiFragment = R"(
 in vec2 vPixel;
 in vec2 vUv;
-in vec4 vColor;
-in vec4 vRect;
-in vec4 vParams;
-in vec4 vClip;
+flat in vec4 vColor;
+flat in vec4 vRect;
+flat in vec4 vParams;
+flat in vec4 vClip;
 uniform sampler2D uTexture;
 layout(location = 0) out vec4 fragColor;
 
@@ -508,22 +579,21 @@ float roundedBox(vec2 p, vec2 halfSize, float r) {
 
 void main() {
     if (vPixel.x < vClip.x || vPixel.y < vClip.y || vPixel.x > vClip.z || vPixel.y > vClip.w) discard;
-    // params: x corner radius; y fill kind (0 none, 1 horizontal, 2 vertical, 3 radial, -1 a glyph);
-    // z fill amount; w fill origin, + 4 when clockwise, + 8 when the quad samples its texture.
-    int kind = int(floor(vParams.y + 0.5));
     vec4 c = vColor;
-    if (kind == -1) {
-        c.a *= texture(uTexture, vUv).r;
-        if (c.a <= 0.002) discard;
-        fragColor = c;
-        return;
-    }
+#ifdef GLYPH
+    c.a *= texture(uTexture, vUv).r;
+#else
+    // params: x corner radius; y fill kind (0 none, 1 horizontal, 2 vertical, 3 radial); z fill
+    // amount; w fill origin, + 4 when clockwise, + 8 when the quad samples its texture.
+    int kind = int(floor(vParams.y + 0.5));
     int flags = int(floor(vParams.w + 0.5));
     bool textured = flags >= 8;
     flags -= textured ? 8 : 0;
     bool clockwise = flags >= 4;
     int origin = flags - (clockwise ? 4 : 0);
+#ifdef FULL
     if (textured) c *= texture(uTexture, vUv);
+#endif
     vec2 mn = vRect.xy, mx = vRect.zw;
     vec2 halfSize = max((mx - mn) * 0.5, vec2(0.0));
     float r = min(vParams.x, min(halfSize.x, halfSize.y));
@@ -535,7 +605,9 @@ void main() {
     } else if (kind == 2) {
         float y = origin == 0 ? mx.y - vPixel.y : vPixel.y - mn.y;
         cover *= clamp(amount * (mx.y - mn.y) - y + 0.5, 0.0, 1.0);
-    } else if (kind == 3 && amount < 1.0) {
+    }
+#ifdef FULL
+    else if (kind == 3 && amount < 1.0) {
         // Angles on screen with y up; the sweep starts at the origin side and turns either way.
         vec2 p = vec2(vPixel.x - (mn.x + mx.x) * 0.5, (mn.y + mx.y) * 0.5 - vPixel.y);
         float len = length(p);
@@ -548,7 +620,9 @@ void main() {
         float wrapped = clamp(0.5 - (6.2831853 - a) * len, 0.0, 1.0);
         cover *= amount <= 0.0 ? 0.0 : max(inside, wrapped);
     }
+#endif
     c.a *= cover;
+#endif
     if (c.a <= 0.002) discard;
     fragColor = c;
 }

@@ -9,11 +9,14 @@
 #include <cstddef>
 
 namespace engine {
+const char* UiRenderer::defines(Variant v) {
+    return v == Variant::Glyph ? "#define GLYPH 1\n" : v == Variant::Full ? "#define FULL 1\n" : "";
+}
 
 bool UiRenderer::init(bool gles, std::string& error) {
-    if (!program_.build("ui", shaders::kUiVertex, shaders::kUiFragment, gles, error)) return false;
-    screenLocation_ = program_.location("uScreen");
-    textureLocation_ = program_.location("uTexture");
+    programs_.setup("ui", shaders::kUiVertex, shaders::kUiFragment, gles);
+    for (Variant v : {Variant::Glyph, Variant::Plain, Variant::Full})
+        if (!programs_.prebuild(defines(v), error)) return false;
     glGenVertexArrays(1, &vertexArray_);
     glBindVertexArray(vertexArray_);
     glGenBuffers(1, &vertexBuffer_);
@@ -38,7 +41,7 @@ bool UiRenderer::init(bool gles, std::string& error) {
 }
 
 void UiRenderer::release() {
-    program_.release();
+    programs_.release();
     if (vertexArray_) glDeleteVertexArrays(1, &vertexArray_);
     if (vertexBuffer_) glDeleteBuffers(1, &vertexBuffer_);
     if (indexBuffer_) glDeleteBuffers(1, &indexBuffer_);
@@ -47,13 +50,15 @@ void UiRenderer::release() {
     indexQuads_ = 0;
 }
 
-void UiRenderer::useTexture(unsigned int texture, bool needed) {
+void UiRenderer::use(Variant variant, unsigned int texture, bool needed) {
     Batch& b = batches_.back();
-    if (!needed) return;
-    if (b.textureFixed && b.texture != texture) {
-        batches_.push_back({texture, true, vertices_.size() / 4, 0});
+    const bool otherTexture = needed && b.textureFixed && b.texture != texture;
+    if (b.quadCount > 0 && (b.variant != variant || otherTexture)) {
+        batches_.push_back({variant, needed ? texture : white_, needed, vertices_.size() / 4, 0});
         return;
     }
+    b.variant = variant;
+    if (!needed) return;
     b.texture = texture;
     b.textureFixed = true;
 }
@@ -80,11 +85,11 @@ void UiRenderer::addQuad(const float min[2], const float max[2], const float uv[
 }
 
 int UiRenderer::draw(const UiDrawList& list, glm::ivec2 size, TextureCache& textures, const TextureLookup& lookup) {
-    if (!program_.valid() || list.order.empty() || size.x <= 0 || size.y <= 0) return 0;
+    if (programs_.builtCount() == 0 || list.order.empty() || size.x <= 0 || size.y <= 0) return 0;
     white_ = textures.white().id;
     vertices_.clear();
     batches_.clear();
-    batches_.push_back({white_, false, 0, 0});
+    batches_.push_back({Variant::Plain, white_, false, 0, 0});
 
     for (const auto& command : list.order) {
         if (command.kind == UiDrawList::Command::Kind::Quad) {
@@ -94,7 +99,8 @@ int UiRenderer::draw(const UiDrawList& list, glm::ivec2 size, TextureCache& text
             const bool textured = !q.texture.empty();
             TextureRef tex;
             if (textured) tex = lookup(q.texture);
-            useTexture(tex.id, textured);
+            const bool radial = q.fill == UiQuad::Fill::Radial360 && q.fillAmount < 1.0f;
+            use(textured || radial ? Variant::Full : Variant::Plain, tex.id, textured);
             // One pixel more on each side, so the antialiased edge has pixels to fade into; the uvs are
             // extended to match.
             const float w = q.max.x - q.min.x, h = q.max.y - q.min.y;
@@ -119,7 +125,7 @@ int UiRenderer::draw(const UiDrawList& list, glm::ivec2 size, TextureCache& text
             const UiGlyphRun& run = list.runs[command.index];
             if (!run.atlas || run.glyphs.empty()) continue;
             const TextureRef tex = textures.atlas(*run.atlas);
-            useTexture(tex.id, true);
+            use(Variant::Glyph, tex.id, true);
             const float color[4] = {run.color.r, run.color.g, run.color.b, run.color.a};
             const float params[4] = {0.0f, -1.0f, 1.0f, 0.0f};
             const float clip[4] = {run.clip.x, run.clip.y, run.clip.z, run.clip.w};
@@ -158,14 +164,20 @@ int UiRenderer::draw(const UiDrawList& list, glm::ivec2 size, TextureCache& text
     glDepthMask(GL_FALSE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    program_.use();
-    glUniform2f(screenLocation_, static_cast<float>(size.x), static_cast<float>(size.y));
-    glUniform1i(textureLocation_, 0);
     glActiveTexture(GL_TEXTURE0);
     glBindSampler(0, sampler_);
     int draws = 0;
+    const ShaderProgram* bound = nullptr;
     for (const Batch& b : batches_) {
         if (b.quadCount == 0) continue;
+        const ShaderProgram* program = programs_.get(defines(b.variant));
+        if (!program) continue;
+        if (program != bound) {
+            program->use();
+            glUniform2f(program->location("uScreen"), static_cast<float>(size.x), static_cast<float>(size.y));
+            glUniform1i(program->location("uTexture"), 0);
+            bound = program;
+        }
         glBindTexture(GL_TEXTURE_2D, b.texture ? b.texture : white_);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.quadCount * 6), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(b.firstQuad * 6 * sizeof(uint32_t)));

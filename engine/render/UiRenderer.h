@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/render/ShaderProgram.h"
+#include "engine/render/ShaderVariants.h"
 #include "engine/render/TextureCache.h"
 
 #include <functional>
@@ -33,19 +34,22 @@ private:
         float params[4];
         float clip[4];
     };
+    /// Which build of the shader a quad needs; the cheaper ones leave out what it does not use.
+    enum class Variant { Glyph, Plain, Full };
+    static const char* defines(Variant v);
     struct Batch {
+        Variant variant = Variant::Plain;
         unsigned int texture = 0;
         bool textureFixed = false; ///< a quad in it samples the texture, so another texture needs a new batch
         size_t firstQuad = 0;
         size_t quadCount = 0;
     };
-    void useTexture(unsigned int texture, bool needed);
+    /// Makes the last batch one that draws with `variant` and, when `needed`, `texture`.
+    void use(Variant variant, unsigned int texture, bool needed);
     void addQuad(const float min[2], const float max[2], const float uv[4], const float color[4], const float rect[4],
                  const float params[4], const float clip[4]);
 
-    ShaderProgram program_;
-    int screenLocation_ = -1;
-    int textureLocation_ = -1;
+    ShaderVariants programs_;
     unsigned int vertexArray_ = 0;
     unsigned int vertexBuffer_ = 0;
     unsigned int indexBuffer_ = 0;
