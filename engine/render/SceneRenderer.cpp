@@ -433,8 +433,11 @@ uint64_t SceneRenderer::shadowKey(const std::vector<const Item*>& casters, const
         const Item& it = *casters[k];
         const void* ids[3] = {it.renderer, it.data, lods[k]};
         const size_t counts[2] = {lods[k]->positions.size(), lods[k]->indices.size()};
+        // A skinned body changes its vertices in place, so its revision counts as a change of mesh.
+        const uint64_t revision = it.renderer->meshRevision();
         mix(ids, sizeof ids);
         mix(counts, sizeof counts);
+        mix(&revision, sizeof revision);
         mix(glm::value_ptr(it.model), sizeof(glm::mat4));
     }
     // Zero stands for "no map drawn yet".
