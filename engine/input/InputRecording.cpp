@@ -209,9 +209,16 @@ void readTrack(Reader& r, std::vector<InputRecording::Sample>& track) {
     track.reserve(n);
     int64_t last[4] = {0, 0, 0, 0};
     for (size_t k = 0; k < n && r.ok(); ++k) {
+        // Every sample lies within 2^40 of zero, so no step between two is longer than 2^41: a longer
+        // one is damage, refused before it is added (the sum could leave the integer's range).
+        constexpr int64_t kLimit = int64_t{1} << 40;
         for (auto& q : last) {
-            q += r.signedVarint();
-            if (q > (int64_t{1} << 40) || q < -(int64_t{1} << 40)) r.fail("a path sample in it is out of range");
+            const int64_t step = r.signedVarint();
+            if (step > 2 * kLimit || step < -2 * kLimit || q + step > kLimit || q + step < -kLimit) {
+                r.fail("a path sample in it is out of range");
+                break;
+            }
+            q += step;
         }
         track.push_back({glm::vec3(static_cast<float>(last[0]) / 1000.0f, static_cast<float>(last[1]) / 1000.0f,
                                    static_cast<float>(last[2]) / 1000.0f),
