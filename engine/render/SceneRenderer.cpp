@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cmath>
 #include <glm/geometric.hpp>
+#include <glm/matrix.hpp>
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -142,6 +143,7 @@ void SceneRenderer::release() {
     restingKey_ = movingKey_ = 0;
     box_ = {};
     motion_.clear();
+    closed_.clear();
     bloomTarget_.release();
     for (auto& [name, rt] : renderTextures_) rt->release();
     renderTextures_.clear();
@@ -334,7 +336,39 @@ struct KeyHash {
     // Zero stands for "no map drawn yet".
     uint64_t value() const { return h == 0 ? 1 : h; }
 };
+
+// True when every edge of the mesh, corners joined by position (uv seams split vertices), borders
+// exactly two triangles: its faces turned from the light then always lie behind others and can be
+// skipped in a depth pass without changing a single depth.
+bool closedSurface(const MeshData& d) {
+    std::unordered_map<uint64_t, uint32_t> welded;
+    std::vector<uint32_t> corner(d.positions.size());
+    for (size_t i = 0; i < d.positions.size(); ++i) {
+        KeyHash k;
+        k.mix(&d.positions[i], sizeof(glm::vec3));
+        corner[i] = welded.try_emplace(k.value(), static_cast<uint32_t>(welded.size())).first->second;
+    }
+    std::unordered_map<uint64_t, int> edges;
+    for (size_t t = 0; t + 2 < d.indices.size(); t += 3) {
+        for (int e = 0; e < 3; ++e) {
+            const uint32_t a = d.indices[t + e], b = d.indices[t + (e + 1) % 3];
+            if (a >= corner.size() || b >= corner.size()) return false;
+            const uint64_t lo = std::min(corner[a], corner[b]), hi = std::max(corner[a], corner[b]);
+            if (lo == hi) continue;
+            ++edges[lo << 32 | hi];
+        }
+    }
+    return !edges.empty() && std::all_of(edges.begin(), edges.end(), [](const auto& e) { return e.second == 2; });
+}
 } // namespace
+
+bool SceneRenderer::closed(const MeshData& d) {
+    auto [entry, added] = closed_.try_emplace(&d);
+    // An address used again by another mesh shows in its sizes.
+    if (added || entry->second.indices != d.indices.size() || entry->second.positions != d.positions.size())
+        entry->second = {d.positions.size(), d.indices.size(), closedSurface(d)};
+    return entry->second.closed;
+}
 
 glm::mat4 SceneRenderer::shadowBox(const Camera& focus, const Light& sun, int mapSize) {
     // One box around what the focus camera sees nearby, turned to the light. It moves only when the
@@ -488,9 +522,11 @@ void SceneRenderer::drawCasters(RenderTarget& map, bool clear, const std::vector
     glPolygonOffset(1.5f, 3.0f);
     shadow_.use();
     glUniformMatrix4fv(shadow_.location("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(shadowState_.lightViewProj));
-    // Depth only: every caster's triangles in world space, one draw.
+    // Depth only: every caster's triangles in world space in one buffer, closed meshes first and
+    // drawn with their far sides culled, then the open ones (planes, cloth) with both sides.
     shadowPositions_.clear();
     batchIndices_.clear();
+    scratchIndices_.clear();
     for (size_t k = 0; k < casters.size(); ++k) {
         const Item* it = casters[k];
         const MeshData& d = *lods[k];
@@ -499,8 +535,11 @@ void SceneRenderer::drawCasters(RenderTarget& map, bool clear, const std::vector
             const glm::vec3 w = glm::vec3(it->model * glm::vec4(p, 1.0f));
             shadowPositions_.insert(shadowPositions_.end(), {w.x, w.y, w.z});
         }
-        for (uint32_t i : d.indices) batchIndices_.push_back(base + i);
+        std::vector<uint32_t>& out = closed(d) ? batchIndices_ : scratchIndices_;
+        for (uint32_t i : d.indices) out.push_back(base + i);
     }
+    const size_t closedCount = batchIndices_.size();
+    batchIndices_.insert(batchIndices_.end(), scratchIndices_.begin(), scratchIndices_.end());
     if (!batchIndices_.empty()) {
         glBindVertexArray(shadowArray_);
         glBindBuffer(GL_ARRAY_BUFFER, shadowVertexBuffer_);
@@ -508,9 +547,22 @@ void SceneRenderer::drawCasters(RenderTarget& map, bool clear, const std::vector
                      shadowPositions_.data(), GL_STREAM_DRAW);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(batchIndices_.size() * sizeof(uint32_t)),
                      batchIndices_.data(), GL_STREAM_DRAW);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batchIndices_.size()), GL_UNSIGNED_INT, nullptr);
+        if (closedCount > 0) {
+            // The camera's view mirrors the engine's axes and winds front faces clockwise; the light's
+            // view does not mirror, so there they wind the other way.
+            glFrontFace(glm::determinant(glm::mat3(box_.view)) > 0.0f ? GL_CCW : GL_CW);
+            glEnable(GL_CULL_FACE);
+            glCullFace(GL_BACK);
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(closedCount), GL_UNSIGNED_INT, nullptr);
+            glDisable(GL_CULL_FACE);
+            ++stats.drawCalls;
+        }
+        if (batchIndices_.size() > closedCount) {
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batchIndices_.size() - closedCount), GL_UNSIGNED_INT,
+                           reinterpret_cast<void*>(closedCount * sizeof(uint32_t)));
+            ++stats.drawCalls;
+        }
         glBindVertexArray(0);
-        ++stats.drawCalls;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
 }

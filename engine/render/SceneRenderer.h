@@ -121,6 +121,8 @@ private:
     /// The casters' depths into `map` (cleared first when `clear`), one draw.
     void drawCasters(RenderTarget& map, bool clear, const std::vector<const Item*>& casters,
                      const std::vector<const MeshData*>& lods, RenderStats& stats);
+    /// Whether `d` is a closed surface (worked out once per mesh).
+    bool closed(const MeshData& d);
     /// What a shadow map would be drawn from: `seed`, the map's size, the light's box, each caster's
     /// mesh (and level of detail, when given) and place.
     uint64_t shadowKey(uint64_t seed, const std::vector<const Item*>& casters,
@@ -209,6 +211,12 @@ private:
     };
     std::unordered_map<const MeshRenderer*, Motion> motion_;
     uint64_t frameNumber_ = 0;
+    struct Closure {
+        size_t positions = 0, indices = 0;
+        bool closed = false;
+    };
+    std::unordered_map<const MeshData*, Closure> closed_;
+    std::vector<uint32_t> scratchIndices_;
     std::vector<float> scratch_;
 };
 
