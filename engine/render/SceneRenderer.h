@@ -118,7 +118,7 @@ private:
     void gatherCasters(std::vector<const Item*>& resting, std::vector<const Item*>& moving);
     /// Notes where `it` is this frame; true once it has kept still long enough to count as at rest.
     bool followMotion(const Item& it);
-    /// The casters' depths into `map` (cleared first when `clear`), one draw.
+    /// The casters' depths into `map` (cleared first when `clear`): closed meshes in one draw, open ones in another.
     void drawCasters(RenderTarget& map, bool clear, const std::vector<const Item*>& casters,
                      const std::vector<const MeshData*>& lods, RenderStats& stats);
     /// Whether `d` is a closed surface (worked out once per mesh).
