@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cmath>
 #include <glm/geometric.hpp>
+#include <glm/matrix.hpp>
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -138,7 +139,11 @@ void SceneRenderer::release() {
     scene_.release();
     resolve_.release();
     shadowMap_.release();
-    shadowKey_ = 0;
+    restingMap_.release();
+    restingKey_ = movingKey_ = 0;
+    box_ = {};
+    motion_.clear();
+    closed_.clear();
     bloomTarget_.release();
     for (auto& [name, rt] : renderTextures_) rt->release();
     renderTextures_.clear();
@@ -310,9 +315,135 @@ void SceneRenderer::prepareEnvironment(const Camera* focus) {
     env_ = e;
 }
 
+namespace {
+// A caster that has not moved (nor changed its vertices) for this many frames goes into the cached
+// map of things at rest; a thrown toy settling for a frame or two stays with the moving ones.
+constexpr int kFramesToRest = 20;
+// The light's box keeps its place while the camera's wanted box stays within this share of its
+// radius of it, so the map of things at rest survives a walk; the box grows by as much, so what the
+// camera sees stays inside it.
+constexpr float kBoxSlack = 0.125f;
+// Casters up-light of the box (tall walls, trees) still cast into it.
+constexpr float kReachBack = 120.0f;
+
+// FNV-1a, over the bytes that decide a map's depths.
+struct KeyHash {
+    uint64_t h = 1469598103934665603ull;
+    void mix(const void* data, size_t size) {
+        const auto* bytes = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < size; ++i) h = (h ^ bytes[i]) * 1099511628211ull;
+    }
+    // Zero stands for "no map drawn yet".
+    uint64_t value() const { return h == 0 ? 1 : h; }
+};
+
+// True when every edge of the mesh, corners joined by position (uv seams split vertices), borders
+// exactly two triangles: its faces turned from the light then always lie behind others and can be
+// skipped in a depth pass without changing a single depth.
+bool closedSurface(const MeshData& d) {
+    std::unordered_map<uint64_t, uint32_t> welded;
+    std::vector<uint32_t> corner(d.positions.size());
+    for (size_t i = 0; i < d.positions.size(); ++i) {
+        KeyHash k;
+        k.mix(&d.positions[i], sizeof(glm::vec3));
+        corner[i] = welded.try_emplace(k.value(), static_cast<uint32_t>(welded.size())).first->second;
+    }
+    std::unordered_map<uint64_t, int> edges;
+    for (size_t t = 0; t + 2 < d.indices.size(); t += 3) {
+        for (int e = 0; e < 3; ++e) {
+            const uint32_t a = d.indices[t + e], b = d.indices[t + (e + 1) % 3];
+            if (a >= corner.size() || b >= corner.size()) return false;
+            const uint64_t lo = std::min(corner[a], corner[b]), hi = std::max(corner[a], corner[b]);
+            if (lo == hi) continue;
+            ++edges[lo << 32 | hi];
+        }
+    }
+    return !edges.empty() && std::all_of(edges.begin(), edges.end(), [](const auto& e) { return e.second == 2; });
+}
+} // namespace
+
+bool SceneRenderer::closed(const MeshData& d) {
+    auto [entry, added] = closed_.try_emplace(&d);
+    // An address used again by another mesh shows in its sizes.
+    if (added || entry->second.indices != d.indices.size() || entry->second.positions != d.positions.size())
+        entry->second = {d.positions.size(), d.indices.size(), closedSurface(d)};
+    return entry->second.closed;
+}
+
+glm::mat4 SceneRenderer::shadowBox(const Camera& focus, const Light& sun, int mapSize) {
+    // One box around what the focus camera sees nearby, turned to the light. It moves only when the
+    // camera's wanted box drifts past the slack, and then to whole texels, so shadow edges neither
+    // crawl nor swim while the camera moves.
+    const QualityLevel& q = QualitySettings::current();
+    const float distance = std::min(q.shadowDistance, focus.farClipPlane);
+    const float wanted = distance * 0.55f;
+    const float slack = wanted * kBoxSlack;
+    const float radius = wanted + slack;
+    const glm::vec3 centre = focus.transform().position() + glm::normalize(focus.transform().forward()) * (distance * 0.45f);
+    const glm::vec3 dir = sun.direction();
+    const glm::vec3 up = std::abs(dir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+    const glm::mat4 view = glm::lookAt(glm::vec3(0.0f), dir, up);
+    const float texel = 2.0f * radius / static_cast<float>(mapSize);
+    const glm::vec3 c = glm::vec3(view * glm::vec4(centre, 1.0f));
+    const glm::vec3 drift = glm::abs(c - box_.centre);
+    if (!box_.set || box_.view != view || box_.radius != radius || std::max({drift.x, drift.y, drift.z}) > slack) {
+        box_ = {true, view, radius, glm::vec3(std::floor(c.x / texel) * texel, std::floor(c.y / texel) * texel, c.z)};
+    }
+    const glm::vec3& b = box_.centre;
+    shadowState_.texel = 1.0f / static_cast<float>(mapSize);
+    shadowState_.normalBias = texel * 1.5f;
+    return glm::ortho(b.x - radius, b.x + radius, b.y - radius, b.y + radius, -b.z - radius - kReachBack, -b.z + radius) *
+           view;
+}
+
+void SceneRenderer::gatherCasters(std::vector<const Item*>& resting, std::vector<const Item*>& moving) {
+    // Every caster's motion is followed, in the box or not, so one walking into the box arrives with
+    // its history.
+    ++frameNumber_;
+    const glm::mat4& view = box_.view;
+    const glm::vec3& c = box_.centre;
+    const float radius = box_.radius;
+    for (const Item& it : items_) {
+        if (it.transparent || !it.renderer->castShadows) continue;
+        // Floors and ground slabs only shade what lies under them: filling the whole map with their
+        // depth cost more than any other caster.
+        if (it.large && it.boundsMax.y - it.boundsMin.y < 0.6f) continue;
+        const bool atRest = followMotion(it);
+        // Cull against the box in light space with the object's bounding sphere.
+        const glm::vec3 mid = 0.5f * (it.boundsMin + it.boundsMax);
+        const float r = glm::length(0.5f * (it.boundsMax - it.boundsMin));
+        const glm::vec3 p = glm::vec3(view * glm::vec4(mid, 1.0f));
+        if (std::abs(p.x - c.x) > radius + r || std::abs(p.y - c.y) > radius + r || -p.z > -c.z + radius + r ||
+            -p.z < -c.z - radius - kReachBack - r)
+            continue;
+        (atRest ? resting : moving).push_back(&it);
+    }
+    // Casters gone from the scene are forgotten; an address used again starts out moving.
+    if (motion_.size() > items_.size())
+        std::erase_if(motion_, [this](const auto& entry) { return entry.second.seen != frameNumber_; });
+}
+
+bool SceneRenderer::followMotion(const Item& it) {
+    auto [entry, added] = motion_.try_emplace(it.renderer);
+    Motion& m = entry->second;
+    const uint64_t revision = it.renderer->meshRevision();
+    // A skinned body changes its vertices in place, so its revision counts as a move.
+    if (added || m.model != it.model || m.data != it.data || m.revision != revision) {
+        m.model = it.model;
+        m.data = it.data;
+        m.revision = revision;
+        m.still = 0;
+    } else if (m.still < kFramesToRest) {
+        ++m.still;
+    }
+    m.seen = frameNumber_;
+    return m.still >= kFramesToRest;
+}
+
 void SceneRenderer::renderShadowMap(Camera* focus, RenderStats& stats) {
     const QualityLevel& q = QualitySettings::current();
     shadowState_ = {};
+    shadowSource_ = &shadowMap_;
     // The lit shader's shadow sampler always needs a depth texture behind it, used or not.
     if (!shadowMap_.valid()) shadowMap_.ensure(1, 1, 0, RenderTarget::Kind::ShadowDepth);
     Light* sun = env_.sun;
@@ -323,78 +454,79 @@ void SceneRenderer::renderShadowMap(Camera* focus, RenderStats& stats) {
         return;
     }
     if (!focus) return;
-    if (!shadowMap_.ensure(q.shadowMapSize, q.shadowMapSize, 0, RenderTarget::Kind::ShadowDepth)) {
+    if (!restingMap_.ensure(q.shadowMapSize, q.shadowMapSize, 0, RenderTarget::Kind::ShadowDepth)) {
         Log::errorOnce("shadow-map", "The shadow map cannot be made on this GPU; drawing without shadows");
         return;
     }
-    // One box around what the focus camera sees nearby, turned to the light; its centre snaps to
-    // whole texels so shadow edges do not crawl while the camera moves.
-    const float distance = std::min(q.shadowDistance, focus->farClipPlane);
-    const float radius = distance * 0.55f;
-    const glm::vec3 centre = focus->transform().position() + glm::normalize(focus->transform().forward()) * (distance * 0.45f);
-    const glm::vec3 dir = sun->direction();
-    const glm::vec3 up = std::abs(dir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
-    const glm::mat4 view = glm::lookAt(glm::vec3(0.0f), dir, up);
-    const float texel = 2.0f * radius / static_cast<float>(q.shadowMapSize);
-    glm::vec3 c = glm::vec3(view * glm::vec4(centre, 1.0f));
-    c.x = std::floor(c.x / texel) * texel;
-    c.y = std::floor(c.y / texel) * texel;
-    const float reachBack = 120.0f; // casters up-light of the box (tall walls, trees) still cast into it
-    const glm::mat4 proj = glm::ortho(c.x - radius, c.x + radius, c.y - radius, c.y + radius, -c.z - radius - reachBack,
-                                      -c.z + radius);
     shadowState_.on = true;
-    shadowState_.lightViewProj = proj * view;
+    shadowState_.lightViewProj = shadowBox(*focus, *sun, q.shadowMapSize);
     const glm::mat4 bias = glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)) * glm::scale(glm::mat4(1.0f), glm::vec3(0.5f));
     shadowState_.lookup = bias * shadowState_.lightViewProj;
-    shadowState_.texel = 1.0f / static_cast<float>(q.shadowMapSize);
-    shadowState_.normalBias = texel * 1.5f;
     shadowState_.strength = std::clamp(sun->shadowStrength, 0.0f, 1.0f);
     shadowState_.soft = q.softShadows;
 
-    std::vector<const Item*> casters;
-    for (const Item& it : items_) {
-        if (it.transparent || !it.renderer->castShadows) continue;
-        // Floors and ground slabs only shade what lies under them: filling the whole map with their
-        // depth cost more than any other caster.
-        if (it.large && it.boundsMax.y - it.boundsMin.y < 0.6f) continue;
-        // Cull against the box in light space with the object's bounding sphere.
-        const glm::vec3 mid = 0.5f * (it.boundsMin + it.boundsMax);
-        const float r = glm::length(0.5f * (it.boundsMax - it.boundsMin));
-        const glm::vec3 p = glm::vec3(view * glm::vec4(mid, 1.0f));
-        if (std::abs(p.x - c.x) > radius + r || std::abs(p.y - c.y) > radius + r || -p.z > -c.z + radius + r ||
-            -p.z < -c.z - radius - reachBack - r)
-            continue;
-        casters.push_back(&it);
-    }
+    std::vector<const Item*> resting, moving;
+    gatherCasters(resting, moving);
+    stats.shadowCasters += static_cast<int>(resting.size() + moving.size());
     // Shadows are soft and small: each caster at a level coarser than the object itself is drawn at.
     const float focusHeight = static_cast<float>(focus->pixelRect().w);
-    std::vector<const MeshData*> lods;
-    lods.reserve(casters.size());
-    for (const Item* it : casters)
-        lods.push_back(it->renderer->meshLod(std::min(lodFor(*focus, focusHeight, *it) + 1, 2)));
-    stats.shadowCasters += static_cast<int>(casters.size());
-    // The map of the last frame still holds while the light's box and every caster, its place and its
-    // mesh are as they were: a scene at rest (a menu's stage, a paused level) costs no shadow pass.
-    const uint64_t key = shadowKey(casters, lods);
-    if (key == shadowKey_) return;
-    shadowKey_ = key;
+    const auto lodsOf = [&](const std::vector<const Item*>& casters) {
+        std::vector<const MeshData*> lods;
+        lods.reserve(casters.size());
+        for (const Item* it : casters)
+            lods.push_back(it->renderer->meshLod(std::min(lodFor(*focus, focusHeight, *it) + 1, 2)));
+        return lods;
+    };
+    // Things at rest go into a map of their own, drawn again only when the light's box or one of them
+    // changes (its level of detail is the one it had then); those that move are drawn each frame onto
+    // a copy of it. A scene wholly at rest costs no shadow pass at all.
+    const uint64_t restingKey = shadowKey(1, resting, nullptr);
+    if (restingKey != restingKey_) {
+        restingKey_ = restingKey;
+        movingKey_ = 0;
+        drawCasters(restingMap_, true, resting, lodsOf(resting), stats);
+    }
+    shadowSource_ = &restingMap_;
+    if (moving.empty()) return;
+    const std::vector<const MeshData*> lods = lodsOf(moving);
+    const uint64_t movingKey = shadowKey(restingKey, moving, &lods);
+    shadowSource_ = &shadowMap_;
+    if (movingKey == movingKey_) return;
+    if (!shadowMap_.ensure(q.shadowMapSize, q.shadowMapSize, 0, RenderTarget::Kind::ShadowDepth)) {
+        shadowSource_ = &restingMap_;
+        return;
+    }
+    movingKey_ = movingKey;
+    // The copy obeys the scissor and the depth mask like a draw does.
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, restingMap_.framebuffer());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowMap_.framebuffer());
+    glBlitFramebuffer(0, 0, restingMap_.width(), restingMap_.height(), 0, 0, shadowMap_.width(), shadowMap_.height(),
+                      GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    drawCasters(shadowMap_, false, moving, lods, stats);
+}
 
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowMap_.framebuffer());
-    glViewport(0, 0, shadowMap_.width(), shadowMap_.height());
+void SceneRenderer::drawCasters(RenderTarget& map, bool clear, const std::vector<const Item*>& casters,
+                                const std::vector<const MeshData*>& lods, RenderStats& stats) {
+    glBindFramebuffer(GL_FRAMEBUFFER, map.framebuffer());
+    glViewport(0, 0, map.width(), map.height());
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glDepthMask(GL_TRUE);
-    glClear(GL_DEPTH_BUFFER_BIT);
+    if (clear) glClear(GL_DEPTH_BUFFER_BIT);
     glDisable(GL_CULL_FACE);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 3.0f);
     shadow_.use();
     glUniformMatrix4fv(shadow_.location("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(shadowState_.lightViewProj));
-    // Depth only: every caster's triangles in world space, one draw.
+    // Depth only: every caster's triangles in world space in one buffer, closed meshes first and
+    // drawn with their far sides culled, then the open ones (planes, cloth) with both sides.
     shadowPositions_.clear();
     batchIndices_.clear();
+    scratchIndices_.clear();
     for (size_t k = 0; k < casters.size(); ++k) {
         const Item* it = casters[k];
         const MeshData& d = *lods[k];
@@ -403,8 +535,11 @@ void SceneRenderer::renderShadowMap(Camera* focus, RenderStats& stats) {
             const glm::vec3 w = glm::vec3(it->model * glm::vec4(p, 1.0f));
             shadowPositions_.insert(shadowPositions_.end(), {w.x, w.y, w.z});
         }
-        for (uint32_t i : d.indices) batchIndices_.push_back(base + i);
+        std::vector<uint32_t>& out = closed(d) ? batchIndices_ : scratchIndices_;
+        for (uint32_t i : d.indices) out.push_back(base + i);
     }
+    const size_t closedCount = batchIndices_.size();
+    batchIndices_.insert(batchIndices_.end(), scratchIndices_.begin(), scratchIndices_.end());
     if (!batchIndices_.empty()) {
         glBindVertexArray(shadowArray_);
         glBindBuffer(GL_ARRAY_BUFFER, shadowVertexBuffer_);
@@ -412,36 +547,43 @@ void SceneRenderer::renderShadowMap(Camera* focus, RenderStats& stats) {
                      shadowPositions_.data(), GL_STREAM_DRAW);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(batchIndices_.size() * sizeof(uint32_t)),
                      batchIndices_.data(), GL_STREAM_DRAW);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batchIndices_.size()), GL_UNSIGNED_INT, nullptr);
+        if (closedCount > 0) {
+            // The camera's view mirrors the engine's axes and winds front faces clockwise; the light's
+            // view does not mirror, so there they wind the other way.
+            glFrontFace(glm::determinant(glm::mat3(box_.view)) > 0.0f ? GL_CCW : GL_CW);
+            glEnable(GL_CULL_FACE);
+            glCullFace(GL_BACK);
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(closedCount), GL_UNSIGNED_INT, nullptr);
+            glDisable(GL_CULL_FACE);
+            ++stats.drawCalls;
+        }
+        if (batchIndices_.size() > closedCount) {
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batchIndices_.size() - closedCount), GL_UNSIGNED_INT,
+                           reinterpret_cast<void*>(closedCount * sizeof(uint32_t)));
+            ++stats.drawCalls;
+        }
         glBindVertexArray(0);
-        ++stats.drawCalls;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
-uint64_t SceneRenderer::shadowKey(const std::vector<const Item*>& casters, const std::vector<const MeshData*>& lods) const {
-    // FNV-1a over the bytes that decide the map's depths.
-    uint64_t h = 1469598103934665603ull;
-    const auto mix = [&h](const void* data, size_t size) {
-        const auto* bytes = static_cast<const unsigned char*>(data);
-        for (size_t i = 0; i < size; ++i) h = (h ^ bytes[i]) * 1099511628211ull;
-    };
-    const glm::ivec2 size(shadowMap_.width(), shadowMap_.height());
-    mix(&size, sizeof size);
-    mix(glm::value_ptr(shadowState_.lightViewProj), sizeof(glm::mat4));
-    for (size_t k = 0; k < casters.size(); ++k) {
-        const Item& it = *casters[k];
-        const void* ids[3] = {it.renderer, it.data, lods[k]};
-        const size_t counts[2] = {lods[k]->positions.size(), lods[k]->indices.size()};
+uint64_t SceneRenderer::shadowKey(uint64_t seed, const std::vector<const Item*>& casters,
+                                  const std::vector<const MeshData*>* lods) const {
+    KeyHash k;
+    k.mix(&seed, sizeof seed);
+    const glm::ivec2 size(restingMap_.width(), restingMap_.height());
+    k.mix(&size, sizeof size);
+    k.mix(glm::value_ptr(shadowState_.lightViewProj), sizeof(glm::mat4));
+    for (size_t i = 0; i < casters.size(); ++i) {
+        const Item& it = *casters[i];
+        const void* ids[3] = {it.renderer, it.data, lods ? (*lods)[i] : nullptr};
         // A skinned body changes its vertices in place, so its revision counts as a change of mesh.
         const uint64_t revision = it.renderer->meshRevision();
-        mix(ids, sizeof ids);
-        mix(counts, sizeof counts);
-        mix(&revision, sizeof revision);
-        mix(glm::value_ptr(it.model), sizeof(glm::mat4));
+        k.mix(ids, sizeof ids);
+        k.mix(&revision, sizeof revision);
+        k.mix(glm::value_ptr(it.model), sizeof(glm::mat4));
     }
-    // Zero stands for "no map drawn yet".
-    return h == 0 ? 1 : h;
+    return k.value();
 }
 
 bool SceneRenderer::visible(const View& v, const glm::vec3& min, const glm::vec3& max) const {
@@ -481,7 +623,7 @@ void SceneRenderer::setFrameUniforms(const ShaderProgram& program, const View& v
     glUniform1i(loc("uShadowMap"), 1);
     glActiveTexture(GL_TEXTURE1);
     // A variant with shadows reads a depth texture with comparison on.
-    glBindTexture(GL_TEXTURE_2D, shadowMap_.depthTexture());
+    glBindTexture(GL_TEXTURE_2D, shadowSource_->depthTexture());
     glActiveTexture(GL_TEXTURE0);
 }
 

@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -111,9 +112,21 @@ private:
     void prepareEnvironment(const Camera* focus);
     void setGradeUniforms(const ShaderProgram& program) const;
     void renderShadowMap(Camera* focus, RenderStats& stats);
-    /// What this frame's shadow map would be drawn from: the map's size, the light's box, each caster's
-    /// mesh and place.
-    uint64_t shadowKey(const std::vector<const Item*>& casters, const std::vector<const MeshData*>& lods) const;
+    /// The light's view and box for `focus` (and this frame's texel and bias in shadowState_).
+    glm::mat4 shadowBox(const Camera& focus, const Light& sun, int mapSize);
+    /// The casters whose shadow can fall in the light's box, split into those at rest and those moving.
+    void gatherCasters(std::vector<const Item*>& resting, std::vector<const Item*>& moving);
+    /// Notes where `it` is this frame; true once it has kept still long enough to count as at rest.
+    bool followMotion(const Item& it);
+    /// The casters' depths into `map` (cleared first when `clear`): closed meshes in one draw, open ones in another.
+    void drawCasters(RenderTarget& map, bool clear, const std::vector<const Item*>& casters,
+                     const std::vector<const MeshData*>& lods, RenderStats& stats);
+    /// Whether `d` is a closed surface (worked out once per mesh).
+    bool closed(const MeshData& d);
+    /// What a shadow map would be drawn from: `seed`, the map's size, the light's box, each caster's
+    /// mesh (and level of detail, when given) and place.
+    uint64_t shadowKey(uint64_t seed, const std::vector<const Item*>& casters,
+                       const std::vector<const MeshData*>* lods) const;
     /// One camera into `framebuffer` (`targetSize` pixels); `depthSource` is the target whose depth
     /// texture blob shadows read, or nullptr when it has none.
     void drawCamera(Camera& camera, unsigned int framebuffer, RenderTarget* depthSource, glm::ivec2 targetSize,
@@ -151,7 +164,10 @@ private:
     ShaderProgram shadow_, blob_, line_, bloom_, composite_;
     GpuMeshCache meshes_;
     TextureCache textures_;
-    RenderTarget scene_, resolve_, shadowMap_, bloomTarget_;
+    RenderTarget scene_, resolve_, bloomTarget_;
+    RenderTarget restingMap_; ///< depths of the casters at rest
+    RenderTarget shadowMap_;  ///< a copy of restingMap_ with the moving casters drawn on it
+    const RenderTarget* shadowSource_ = &shadowMap_; ///< the one the lit surfaces read this frame
     std::map<std::string, std::unique_ptr<RenderTarget>> renderTextures_;
     unsigned int emptyArray_ = 0;
     unsigned int particleArray_ = 0, particleBuffer_ = 0;
@@ -177,7 +193,30 @@ private:
     std::vector<Item> items_;
     Environment env_;
     Shadow shadowState_;
-    uint64_t shadowKey_ = 0; ///< of the map drawn last; 0 when it holds nothing usable
+    // Keys of what each map holds; 0 when it holds nothing usable.
+    uint64_t restingKey_ = 0, movingKey_ = 0;
+    struct ShadowBox {
+        bool set = false;
+        glm::mat4 view{1.0f};
+        float radius = 0.0f;
+        glm::vec3 centre{0.0f}; ///< in the light's view
+    };
+    ShadowBox box_;
+    struct Motion {
+        glm::mat4 model{1.0f};
+        const MeshData* data = nullptr;
+        uint64_t revision = 0;
+        int still = 0;       ///< frames since it last moved
+        uint64_t seen = 0;   ///< the frame it was last among the casters
+    };
+    std::unordered_map<const MeshRenderer*, Motion> motion_;
+    uint64_t frameNumber_ = 0;
+    struct Closure {
+        size_t positions = 0, indices = 0;
+        bool closed = false;
+    };
+    std::unordered_map<const MeshData*, Closure> closed_;
+    std::vector<uint32_t> scratchIndices_;
     std::vector<float> scratch_;
 };
 

@@ -240,6 +240,29 @@ TEST_F(RenderScreen, ShadowsDarkenTheFloorBesideTheCrate) {
     }
 }
 
+TEST_F(RenderScreen, ShadowFollowsACrateThatMovesAfterResting) {
+    // A crate that kept still is in the cached map of things at rest; once it moves, its shadow must
+    // leave the old spot at once, and stay at the new one after it settles again.
+    buildScene();
+    QualitySettings::setQualityLevel(2);
+    Transform& sun = world_->find("Sun")->transform();
+    sun.lookAt(sun.position() + glm::vec3(1, -1, 0));
+    const glm::vec3 oldSpot(1.0f, 0.0f, -0.3f), newSpot(-1.0f, 0.0f, -0.3f);
+    const auto settle = [&] {
+        for (int i = 0; i < 30; ++i) ASSERT_TRUE(draw());
+    };
+    settle();
+    const Rgb before = atWorld(oldSpot), open = atWorld(newSpot);
+    EXPECT_GT(open.g, before.g + 20) << "shadow right of the crate at rest " << before;
+    crate_->transform().setPosition({-2.0f, 0.5f, 0.0f});
+    ASSERT_TRUE(draw());
+    EXPECT_GT(atWorld(oldSpot).g, before.g + 20) << "no shadow left behind " << atWorld(oldSpot);
+    EXPECT_LT(atWorld(newSpot).g, open.g - 20) << "the shadow moved with it " << atWorld(newSpot);
+    settle();
+    EXPECT_LT(atWorld(newSpot).g, open.g - 20) << "and stays once it rests " << atWorld(newSpot);
+    EXPECT_GT(atWorld(oldSpot).g, before.g + 20);
+}
+
 TEST_F(RenderScreen, TransparencyRenderTexturesAndSkies) {
     buildScene();
     // The invisibility look: a see-through crate shows what is behind it, tinted.
