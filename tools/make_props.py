@@ -89,13 +89,13 @@ def clamp01(x):
     return 0.0 if x < 0.0 else 1.0 if x > 1.0 else x
 
 
-def pattern(kind, spec):
+def pattern(kind, recipe):
     """The shade (about 0.6..1) of a tiling pattern at (u, v), v up; and an optional rgb tint."""
-    seed = spec.get("seed", 1)
+    seed = recipe.get("seed", 1)
     fine = fractal(seed, 8, 3)
     coarse = fractal(seed + 50, 2, 2)
     if kind == "planks":
-        boards = spec.get("boards", 6)
+        boards = recipe.get("boards", 6)
         grain = fractal(seed + 7, 4, 3)
 
         def f(u, v):
@@ -110,7 +110,7 @@ def pattern(kind, spec):
             return s
         return f
     if kind == "tiles":
-        count = spec.get("count", 4)
+        count = recipe.get("count", 4)
 
         def f(u, v):
             cu, cv = (u * count) % 1.0, (v * count) % 1.0
@@ -205,19 +205,19 @@ def grey_rows(width, height, shade):
     return rows
 
 
-def atlas_layout(spec):
-    cols, rows = spec["columns"], spec["rows"]
-    if len(spec["cells"]) > cols * rows:
+def atlas_layout(recipe):
+    cols, rows = recipe["columns"], recipe["rows"]
+    if len(recipe["cells"]) > cols * rows:
         raise DataError("tools/props/textures.json: /atlas/cells: more finishes than cells")
     return cols, rows
 
 
-def atlas_rows(spec):
-    width, height = spec["width"], spec["height"]
-    cols, rows = atlas_layout(spec)
+def atlas_rows(recipe):
+    width, height = recipe["width"], recipe["height"]
+    cols, rows = atlas_layout(recipe)
     cw, ch = width // cols, height // rows
-    band = spec["band"]
-    shades = [finish_pattern(f, spec["seed"] + i) for i, f in enumerate(spec["cells"])]
+    band = recipe["band"]
+    shades = [finish_pattern(f, recipe["seed"] + i) for i, f in enumerate(recipe["cells"])]
 
     def shade(u, v):
         c = min(int(u * cols), cols - 1)
@@ -236,14 +236,14 @@ def atlas_rows(spec):
     return grey_rows(width, height, shade)
 
 
-def cell_rect(spec, finish):
+def cell_rect(recipe, finish):
     """(u0, v0, u1, v1) of a finish's cell inside its padding, in GL uvs (v up)."""
-    if finish not in spec["cells"]:
+    if finish not in recipe["cells"]:
         raise DataError(f"no finish \"{finish}\" in the furniture atlas (tools/props/textures.json: /atlas/cells)")
-    cols, rows = atlas_layout(spec)
-    i = spec["cells"].index(finish)
+    cols, rows = atlas_layout(recipe)
+    i = recipe["cells"].index(finish)
     c, r = i % cols, i // cols
-    pu, pv = spec["pad"] / spec["width"], spec["pad"] / spec["height"]
+    pu, pv = recipe["pad"] / recipe["width"], recipe["pad"] / recipe["height"]
     u0, u1 = c / cols + pu, (c + 1) / cols - pu
     top = 1.0 - r / rows
     return u0, top - 1.0 / rows + pv, u1, top - pv
@@ -398,9 +398,9 @@ def outputs():
     tex = read_json(os.path.join(DATA, "textures.json"))
     shapes = read_json(os.path.join(DATA, "shapes.json"))
     out = {}
-    for spec in tex["tiling"]:
-        size = spec["size"]
-        out[f"textures/{spec['name']}.png"] = png_bytes(size, size, grey_rows(size, size, pattern(spec["kind"], spec)))
+    for recipe in tex["tiling"]:
+        size = recipe["size"]
+        out[f"textures/{recipe['name']}.png"] = png_bytes(size, size, grey_rows(size, size, pattern(recipe["kind"], recipe)))
     atlas = tex["atlas"]
     out[f"textures/{atlas['name']}.png"] = png_bytes(atlas["width"], atlas["height"], atlas_rows(atlas))
     for name in shapes["meshes"]:
