@@ -192,6 +192,7 @@ void frames(Context& ctx) {
         ctx.report(base + std::to_string(main) + "/cpu", cpuPerFrame, "ms");
         ctx.report(base + std::to_string(main) + "/draw_calls", s.drawCalls, "calls");
         ctx.report(base + std::to_string(main) + "/triangles", s.triangles, "triangles");
+        ctx.report(base + std::to_string(main) + "/triangles_culled", s.trianglesCulled, "triangles");
         ctx.report(base + std::to_string(main) + "/particles", s.particles, "particles");
         ctx.report("render/frame_1280x720/peak_memory", peakMemoryMb(), "MB", Target{kMemoryTargetMb});
         for (int level = 0; level < engine::QualitySettings::kLevelCount; ++level) {

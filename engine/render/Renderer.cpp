@@ -54,6 +54,7 @@ bool Renderer::prepare() {
     if (ready_) return true;
     if (broken_) return false;
     scene_ = std::make_unique<SceneRenderer>(*this);
+    scene_->setTriangleCulling(cullTriangles_);
     ui_ = std::make_unique<UiRenderer>();
     std::string error;
     const bool gles = context_->isGles();
@@ -99,6 +100,11 @@ void Renderer::afterRoutines(float dt) {
 }
 
 void Renderer::render() { renderFrame(); }
+
+void Renderer::setTriangleCulling(bool on) {
+    cullTriangles_ = on;
+    if (scene_) scene_->setTriangleCulling(on);
+}
 
 bool Renderer::renderFrame() {
     if (!context_ || !prepare()) return false;

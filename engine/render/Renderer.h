@@ -27,6 +27,7 @@ struct UiDrawList;
 struct RenderStats {
     int drawCalls = 0;
     int triangles = 0;
+    int trianglesCulled = 0; ///< of merged props, dropped on the CPU as turned away or off screen
     int renderers = 0;   ///< live mesh renderers with a mesh
     int meshesDrawn = 0; ///< mesh draws over all cameras (after culling)
     int shadowCasters = 0;
@@ -72,6 +73,9 @@ public:
     /// The debug view (F3 in the window): lines and frame figures.
     void setDebugDraw(bool on) { debugDraw_ = on; }
     bool debugDraw() const { return debugDraw_; }
+    /// Whether merged props lose their hidden triangles on the CPU (on by default; a comparison
+    /// switch: the picture is the same either way).
+    void setTriangleCulling(bool on);
     /// The segments of this frame's debug view, or nullptr when it is off or has none.
     const std::vector<DebugLine>* debugLinesToDraw() const { return debugDraw_ ? frameLines_ : nullptr; }
 
@@ -127,6 +131,7 @@ private:
     const std::vector<DebugLine>* frameLines_ = nullptr;
     std::function<const std::vector<DebugLine>*()> debugSource_;
     bool debugDraw_ = false;
+    bool cullTriangles_ = true;
     std::unique_ptr<UiDrawList> overlay_;
     double frameMs_ = 0.0;
 

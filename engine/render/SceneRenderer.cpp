@@ -15,6 +15,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Shaders.h"
 #include "engine/render/Skies.h"
+#include "engine/render/TriangleCulling.h"
 
 #include <epoxy/gl.h>
 
@@ -70,6 +71,7 @@ bool SceneRenderer::init(bool gles, std::string& error) {
         !composite_.build("composite", shaders::kPostVertex, shaders::kCompositeFragment, gles, error))
         return false;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples_);
+    pacer_.configure(reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     glGenVertexArrays(1, &emptyArray_);
     glGenBuffers(1, &instanceBuffer_);
 
@@ -556,15 +558,19 @@ void SceneRenderer::drawCasters(RenderTarget& map, bool clear, const std::vector
             glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(closedCount), GL_UNSIGNED_INT, nullptr);
             glDisable(GL_CULL_FACE);
             ++stats.drawCalls;
+            pacer_.recorded(static_cast<int>(closedCount / 3));
         }
         if (batchIndices_.size() > closedCount) {
             glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batchIndices_.size() - closedCount), GL_UNSIGNED_INT,
                            reinterpret_cast<void*>(closedCount * sizeof(uint32_t)));
             ++stats.drawCalls;
+            pacer_.recorded(static_cast<int>((batchIndices_.size() - closedCount) / 3));
         }
         glBindVertexArray(0);
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
+    // The map rasterises while the frame's props are merged on this thread.
+    pacer_.flush();
 }
 
 uint64_t SceneRenderer::shadowKey(uint64_t seed, const std::vector<const Item*>& casters,
@@ -664,20 +670,10 @@ std::vector<const SceneRenderer::Item*> SceneRenderer::drawBatched(const View& v
         BatchVertex proto{};
         proto.material[0] = packBytes(m.color.r, m.color.g, m.color.b, it->renderer->receiveShadows ? 1.0f : 0.0f);
         proto.material[1] = packBytes(m.emissive.r, m.emissive.g, m.emissive.b, m.smoothness);
-        const uint32_t base = static_cast<uint32_t>(batchVertices_.size());
         const MeshData& d = *it->renderer->meshLod(lodFor(*v.camera, static_cast<float>(v.viewport.w), *it));
-        for (size_t i = 0; i < d.positions.size(); ++i) {
-            BatchVertex bv = proto;
-            const glm::vec3 p = glm::vec3(it->model * glm::vec4(d.positions[i], 1.0f));
-            const glm::vec3 n = it->normalMatrix * (i < d.normals.size() ? d.normals[i] : glm::vec3(0, 1, 0));
-            const glm::vec2 uv = (i < d.uvs.size() ? d.uvs[i] : glm::vec2(0.0f)) * m.tiling + m.offset;
-            bv.position[0] = p.x, bv.position[1] = p.y, bv.position[2] = p.z;
-            bv.normal[0] = n.x, bv.normal[1] = n.y, bv.normal[2] = n.z;
-            bv.uv[0] = uv.x, bv.uv[1] = uv.y;
-            batchVertices_.push_back(bv);
-        }
-        for (uint32_t i : d.indices) batchIndices_.push_back(base + i);
-        runs.back().indexCount += d.indices.size();
+        const size_t before = batchIndices_.size();
+        appendMerged(v, *it, d, proto, stats);
+        runs.back().indexCount += batchIndices_.size() - before;
         ++stats.meshesDrawn;
     }
     if (runs.empty()) return rest;
@@ -698,13 +694,59 @@ std::vector<const SceneRenderer::Item*> SceneRenderer::drawBatched(const View& v
             bound = program;
         }
         glBindTexture(GL_TEXTURE_2D, run.texture.id);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(run.indexCount), GL_UNSIGNED_INT,
-                       reinterpret_cast<void*>(run.firstIndex * sizeof(uint32_t)));
-        ++stats.drawCalls;
+        // In pieces when pacing, so the rasteriser starts on the first while the rest is recorded.
+        const size_t piece = pacer_.enabled() ? FlushPacer::kTrianglesPerFlush * 3 : run.indexCount;
+        for (size_t first = 0; first < run.indexCount; first += piece) {
+            const size_t count = std::min(piece, run.indexCount - first);
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                           reinterpret_cast<void*>((run.firstIndex + first) * sizeof(uint32_t)));
+            ++stats.drawCalls;
+            pacer_.recorded(static_cast<int>(count / 3));
+        }
         stats.triangles += static_cast<int>(run.indexCount / 3);
     }
     glBindVertexArray(0);
     return rest;
+}
+
+void SceneRenderer::appendMerged(const View& v, const Item& it, const MeshData& d, const BatchVertex& proto,
+                                 RenderStats& stats) {
+    const size_t count = d.positions.size();
+    worldCorners_.resize(count);
+    clipCorners_.resize(count);
+    for (size_t i = 0; i < count; ++i) {
+        worldCorners_[i] = glm::vec3(it.model * glm::vec4(d.positions[i], 1.0f));
+        clipCorners_[i] = v.viewProj * glm::vec4(worldCorners_[i], 1.0f);
+    }
+    // Every opaque draw culls back faces, so a triangle turned away or off screen is dropped here,
+    // where it costs a few multiplications instead of software GL's setup; and only the corners of
+    // those kept go into the buffer, as software GL shades every vertex in a draw's range.
+    constexpr uint32_t kUnused = UINT32_MAX;
+    slots_.assign(count, kUnused);
+    const Material& m = it.renderer->material;
+    const auto slotOf = [&](uint32_t i) {
+        if (slots_[i] != kUnused) return slots_[i];
+        BatchVertex bv = proto;
+        const glm::vec3& p = worldCorners_[i];
+        const glm::vec3 n = it.normalMatrix * (i < d.normals.size() ? d.normals[i] : glm::vec3(0, 1, 0));
+        const glm::vec2 uv = (i < d.uvs.size() ? d.uvs[i] : glm::vec2(0.0f)) * m.tiling + m.offset;
+        bv.position[0] = p.x, bv.position[1] = p.y, bv.position[2] = p.z;
+        bv.normal[0] = n.x, bv.normal[1] = n.y, bv.normal[2] = n.z;
+        bv.uv[0] = uv.x, bv.uv[1] = uv.y;
+        slots_[i] = static_cast<uint32_t>(batchVertices_.size());
+        batchVertices_.push_back(bv);
+        return slots_[i];
+    };
+    const std::vector<uint32_t>& indices = d.indices;
+    for (size_t t = 0; t + 2 < indices.size(); t += 3) {
+        const uint32_t a = indices[t], b = indices[t + 1], c = indices[t + 2];
+        if (a >= count || b >= count || c >= count) continue;
+        if (cullTriangles_ && culling::hidden(clipCorners_[a], clipCorners_[b], clipCorners_[c])) {
+            ++stats.trianglesCulled;
+            continue;
+        }
+        batchIndices_.insert(batchIndices_.end(), {slotOf(a), slotOf(b), slotOf(c)});
+    }
 }
 
 void SceneRenderer::drawItems(const View& v, const std::vector<const Item*>& items, RenderStats& stats) {
@@ -737,6 +779,7 @@ void SceneRenderer::drawItems(const View& v, const std::vector<const Item*>& ite
         glDrawElements(GL_TRIANGLES, it->mesh->indexCount, GL_UNSIGNED_INT, nullptr);
         ++stats.drawCalls;
         stats.triangles += it->mesh->indexCount / 3;
+        pacer_.recorded(it->mesh->indexCount / 3);
     }
     glBindVertexArray(0);
     stats.meshesDrawn += static_cast<int>(items.size());
@@ -1023,6 +1066,8 @@ void SceneRenderer::drawCamera(Camera& camera, unsigned int framebuffer, RenderT
     std::sort(blended.begin(), blended.end(), [](const Item* a, const Item* b) { return a->sortDepth > b->sortDepth; });
 
     drawItems(v, drawBatched(v, opaque, stats), stats);
+    // The opaque pass is most of the rasterising: it starts while the rest is recorded.
+    pacer_.flush();
     drawBlobs(v, depthSource, stats);
     if (camera.clearFlags == Camera::ClearFlags::Skybox) drawSky(v, stats);
     if (!blended.empty()) {

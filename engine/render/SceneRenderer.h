@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/render/FlushPacer.h"
 #include "engine/render/GpuMeshCache.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/render/ShaderProgram.h"
@@ -52,6 +53,8 @@ public:
     /// A texture by name: "rt:<name>" for a camera's render texture, else an asset picture.
     TextureRef texture(const std::string& name);
     TextureCache& textures() { return textures_; }
+    /// Dropping hidden triangles of merged props on the CPU is on by default; off, GL culls them all.
+    void setTriangleCulling(bool on) { cullTriangles_ = on; }
 
 private:
     struct Item {
@@ -184,6 +187,14 @@ private:
     unsigned int batchArray_ = 0, batchVertexBuffer_ = 0, batchIndexBuffer_ = 0;
     unsigned int shadowArray_ = 0, shadowVertexBuffer_ = 0, shadowIndexBuffer_ = 0;
     std::vector<BatchVertex> batchVertices_;
+    /// One prop's mesh `d` merged into the batch buffers, less the triangles the view never shows.
+    void appendMerged(const View& v, const Item& it, const struct MeshData& d, const BatchVertex& proto,
+                      RenderStats& stats);
+    std::vector<glm::vec3> worldCorners_; ///< the merging mesh's corners in the world
+    std::vector<glm::vec4> clipCorners_;  ///< and in the view's clip space
+    std::vector<uint32_t> slots_;         ///< and where each went in the batch, if it did
+    bool cullTriangles_ = true;
+    FlushPacer pacer_;
     std::vector<float> shadowPositions_;
     std::vector<uint32_t> batchIndices_;
     size_t quadIndexCount_ = 0;

@@ -218,6 +218,39 @@ TEST_F(RenderScreen, EveryQualityLevelDrawsTheCrate) {
     }
 }
 
+// Merged props lose their turned-away and off-screen triangles on the CPU; GL would cull the same
+// ones, so the picture must not change by a single pixel, seen close, from afar and at an angle.
+TEST_F(RenderScreen, PropsLoseHiddenTrianglesWithoutChangingAPixel) {
+    buildScene();
+    camera_->clearFlags = Camera::ClearFlags::SolidColor; // the sky's clouds drift from frame to frame
+    const char* meshes[] = {"box", "sphere", "capsule", "cylinder", "cone"};
+    for (int i = 0; i < 60; ++i) {
+        auto* r = world_->createObject("Prop" + std::to_string(i))->addComponent<MeshRenderer>();
+        r->mesh = meshes[i % 5];
+        r->material.color = {0.2f + 0.013f * static_cast<float>(i), 0.5f, 0.9f - 0.01f * static_cast<float>(i), 1.0f};
+        r->transform().setPosition({static_cast<float>(i % 10) - 4.5f, 0.4f + 0.3f * static_cast<float>(i % 3),
+                                    static_cast<float>(i / 10) * 1.5f - 3.0f});
+        r->transform().setLocalEulerAngles({17.0f * static_cast<float>(i), 41.0f * static_cast<float>(i), 7.0f * static_cast<float>(i)});
+        r->transform().setLocalScale(glm::vec3(0.5f + 0.05f * static_cast<float>(i % 7)));
+    }
+    const std::pair<glm::vec3, glm::vec3> views[] = {{{0, 2.5f, -6}, {15, 0, 0}}, {{-3, 1, -2.5f}, {5, 40, 0}},
+                                                     {{0, 12, -14}, {40, 0, 0}}};
+    for (const auto& [at, angles] : views) {
+        camera_->transform().setPosition(at);
+        camera_->transform().setLocalEulerAngles(angles);
+        renderer_->setTriangleCulling(false);
+        ASSERT_TRUE(draw());
+        const std::vector<uint8_t> glOnly = pixels_;
+        EXPECT_EQ(renderer_->stats().trianglesCulled, 0);
+        renderer_->setTriangleCulling(true);
+        ASSERT_TRUE(draw());
+        EXPECT_GT(renderer_->stats().trianglesCulled, 100);
+        size_t differing = 0;
+        for (size_t i = 0; i < pixels_.size(); ++i) differing += pixels_[i] != glOnly[i];
+        EXPECT_EQ(differing, 0u) << "from " << at.x << ", " << at.y << ", " << at.z;
+    }
+}
+
 TEST_F(RenderScreen, ShadowsDarkenTheFloorBesideTheCrate) {
     buildScene();
     // Light falling at 45 degrees towards +X: the shadow map puts the crate's shadow on the floor to

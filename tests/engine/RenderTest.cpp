@@ -5,6 +5,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
+#include "engine/render/FlushPacer.h"
 #include "engine/render/MeshLibrary.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ObjParser.h"
@@ -13,6 +14,7 @@
 #include "engine/render/QualitySettings.h"
 #include "engine/render/RegisterRender.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/TriangleCulling.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/SceneFile.h"
@@ -500,4 +502,36 @@ TEST(RenderComponents, DemoSceneLoadsAndItsEffectsRunHeadless) {
     const size_t meshes = r->meshRenderers().size();
     world.find("Ball")->setActive(false);
     EXPECT_EQ(r->meshRenderers().size(), meshes - 1);
+}
+
+// Clip-space corners (w is the depth in front of the eye). Front faces wind clockwise on screen.
+TEST(RenderCulling, DropsOnlyWhatGlWouldNeverDraw) {
+    struct Case {
+        const char* what;
+        glm::vec4 a, b, c;
+        bool hidden;
+    };
+    const glm::vec4 left(-0.5f, 0, 0.5f, 1), top(0, 0.5f, 0.5f, 1), right(0.5f, 0, 0.5f, 1);
+    const Case cases[] = {
+        {"clockwise on screen faces the viewer", left, top, right, false},
+        {"counter-clockwise is turned away", left, right, top, true},
+        {"the same farther away (w scales it)", left * 4.0f, right * 4.0f, top * 4.0f, true},
+        {"beyond the right edge with every corner", {1.5f, 0, 0.5f, 1}, {2, 1, 0.5f, 1}, {3, 0, 0.5f, 1}, true},
+        {"beyond the near plane with every corner", {0, 0, -2, 1}, {1, 0, -2, 1}, {0, 1, -2, 1}, true},
+        {"across the right edge, facing the viewer", {0.5f, 0, 0.5f, 1}, {1.5f, 1, 0.5f, 1}, {1.5f, 0, 0.5f, 1}, false},
+        {"a corner behind the eye is left to GL", {-0.5f, 0, 0.5f, 1}, {0.5f, 0, 0.5f, 1}, {0, 0.5f, -0.5f, -1}, false},
+        {"edge-on is left to GL", {-0.5f, 0, 0.5f, 1}, {0, 0, 0.5f, 1}, {0.5f, 0, 0.5f, 1}, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(culling::hidden(c.a, c.b, c.c), c.hidden) << c.what;
+    // Where front faces wind the other way, the facing swaps and the view volume test stays.
+    EXPECT_TRUE(culling::hidden(left, top, right, false));
+    EXPECT_FALSE(culling::hidden(left, right, top, false));
+    EXPECT_TRUE(culling::hidden({1.5f, 0, 0.5f, 1}, {2, 1, 0.5f, 1}, {3, 0, 0.5f, 1}, false));
+}
+
+TEST(RenderCulling, DrawsArePacedOnlyOnSoftwareRenderers) {
+    for (const char* soft : {"llvmpipe (LLVM 15.0.6, 256 bits)", "softpipe", "Google SwiftShader"})
+        EXPECT_TRUE(FlushPacer::isSoftware(soft)) << soft;
+    for (const char* hard : {"AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15.0.6, DRM 3.49)", "", static_cast<const char*>(nullptr)})
+        EXPECT_FALSE(FlushPacer::isSoftware(hard)) << (hard ? hard : "(none)");
 }
