@@ -53,42 +53,88 @@ void SkinBuilder::weigh(const std::vector<glm::vec3>& positions, const std::vect
     }
 }
 
-void SkinBuilder::snapSeams(std::vector<glm::vec3>& positions, std::vector<glm::vec3>& normals,
-                            const std::vector<uint32_t>& indices, const std::vector<int>& triangleColor, float cell) const {
-    // The colours around each vertex; a vertex between two is moved along the surface onto their
-    // border, so a seam runs straight instead of stepping along the grid.
-    std::vector<std::map<int, int>> around(positions.size());
-    for (size_t t = 0; t + 2 < indices.size(); t += 3)
-        for (int k = 0; k < 3; ++k) ++around[indices[t + k]][triangleColor[t / 3]];
-    const auto field = [this](const glm::vec3& p) { return model_.field(p); };
-    const auto grad = [](const auto& f, const glm::vec3& p, float h) {
-        return glm::vec3(f(p + glm::vec3(h, 0, 0)) - f(p - glm::vec3(h, 0, 0)), f(p + glm::vec3(0, h, 0)) - f(p - glm::vec3(0, h, 0)),
-                         f(p + glm::vec3(0, 0, h)) - f(p - glm::vec3(0, 0, h))) /
-               (2.0f * h);
+uint32_t SkinBuilder::addPoint(Surface& surface, const std::array<uint32_t, 3>& from, const glm::vec3& blend) const {
+    glm::vec3 p(0.0f), n(0.0f);
+    std::vector<float> w(model_.bones.size(), 0.0f);
+    for (int k = 0; k < 3; ++k) {
+        p += blend[k] * surface.positions[from[k]];
+        n += blend[k] * surface.normals[from[k]];
+        for (size_t b = 0; b < w.size(); ++b) w[b] += blend[k] * surface.weights[from[k]][b];
+    }
+    // The chord between two surface points dips under a curved surface: put the point back on it.
+    const auto gradient = [this](const glm::vec3& q) {
+        const float h = 0.002f;
+        return glm::vec3(model_.field(q + glm::vec3(h, 0, 0)) - model_.field(q - glm::vec3(h, 0, 0)),
+                         model_.field(q + glm::vec3(0, h, 0)) - model_.field(q - glm::vec3(0, h, 0)),
+                         model_.field(q + glm::vec3(0, 0, h)) - model_.field(q - glm::vec3(0, 0, h)));
     };
-    for (size_t v = 0; v < positions.size(); ++v) {
-        if (around[v].size() != 2) continue;
-        const int a = around[v].begin()->first, b = std::next(around[v].begin())->first;
-        const auto border = [&](const glm::vec3& p) { return model_.seam(p, a, b); };
-        glm::vec3 p = positions[v];
-        const glm::vec3 start = p;
-        for (int step = 0; step < 4; ++step) {
-            const glm::vec3 n = glm::normalize(grad(field, p, cell * 0.1f));
-            glm::vec3 t = grad(border, p, cell * 0.1f);
-            t -= glm::dot(t, n) * n;
-            const float tt = glm::dot(t, t);
-            if (tt < 1e-8f) break;
-            glm::vec3 move = -border(p) * t / tt;
-            if (glm::length(move) > 0.5f * cell) move *= 0.5f * cell / glm::length(move);
-            p += move;
-            p -= field(p) * glm::normalize(grad(field, p, cell * 0.1f));
-        }
-        // Far moves mean the border is not where this vertex thought: keep it where it was.
-        if (glm::length(p - start) < 0.8f * cell) {
-            positions[v] = p;
-            normals[v] = glm::normalize(grad(field, p, cell * 0.5f));
+    for (int step = 0; step < 2; ++step) {
+        const glm::vec3 g = gradient(p);
+        if (glm::dot(g, g) < 1e-12f) break;
+        p -= model_.field(p) * glm::normalize(g);
+    }
+    const glm::vec3 g = gradient(p);
+    surface.positions.push_back(p);
+    surface.normals.push_back(glm::dot(g, g) > 1e-12f ? glm::normalize(g) : glm::normalize(n));
+    surface.weights.push_back(std::move(w));
+    return static_cast<uint32_t>(surface.positions.size() - 1);
+}
+
+uint32_t SkinBuilder::borderPoint(Surface& surface, uint32_t a, uint32_t b, const std::vector<int>& cornerColors,
+                                  std::map<std::pair<uint32_t, uint32_t>, uint32_t>& made) const {
+    // Both triangles on an edge must cut it at the same point, or the mesh cracks: one point an
+    // edge, always searched from its lower-numbered end.
+    const uint32_t from = std::min(a, b), to = std::max(a, b);
+    if (auto it = made.find({from, to}); it != made.end()) return it->second;
+    const glm::vec3 p0 = surface.positions[from], p1 = surface.positions[to];
+    const int color = cornerColors[from];
+    float inside = 0.0f, outside = 1.0f;
+    for (int step = 0; step < 10; ++step) {
+        const float mid = 0.5f * (inside + outside);
+        (model_.colorAt(glm::mix(p0, p1, mid)) == color ? inside : outside) = mid;
+    }
+    const float t = 0.5f * (inside + outside);
+    const uint32_t point = addPoint(surface, {from, to, from}, {1.0f - t, t, 0.0f});
+    made.emplace(std::make_pair(from, to), point);
+    return point;
+}
+
+void SkinBuilder::cutBorders(Surface& surface) const {
+    std::vector<int> cornerColors(surface.positions.size());
+    for (size_t v = 0; v < cornerColors.size(); ++v) cornerColors[v] = model_.colorAt(surface.positions[v]);
+    std::map<std::pair<uint32_t, uint32_t>, uint32_t> made;
+    std::vector<uint32_t> indices;
+    std::vector<int> colors;
+    const auto emit = [&](uint32_t a, uint32_t b, uint32_t c, int color) {
+        indices.insert(indices.end(), {a, b, c});
+        colors.push_back(color);
+    };
+    const auto cut = [&](uint32_t a, uint32_t b) { return borderPoint(surface, a, b, cornerColors, made); };
+    for (size_t t = 0; t + 2 < surface.indices.size(); t += 3) {
+        const std::array<uint32_t, 3> v{surface.indices[t], surface.indices[t + 1], surface.indices[t + 2]};
+        const std::array<int, 3> c{cornerColors[v[0]], cornerColors[v[1]], cornerColors[v[2]]};
+        if (c[0] == c[1] && c[1] == c[2]) {
+            emit(v[0], v[1], v[2], c[0]);
+        } else if (c[0] != c[1] && c[1] != c[2] && c[2] != c[0]) {
+            // Three colours: each corner keeps the quarter up to its edges' cuts and the middle.
+            const uint32_t middle = addPoint(surface, v, glm::vec3(1.0f / 3.0f));
+            const std::array<uint32_t, 3> edge{cut(v[0], v[1]), cut(v[1], v[2]), cut(v[2], v[0])};
+            for (int k = 0; k < 3; ++k) {
+                emit(v[k], edge[k], middle, c[k]);
+                emit(v[k], middle, edge[(k + 2) % 3], c[k]);
+            }
+        } else {
+            // Two colours: the odd corner keeps a triangle, the other two the quad beside it.
+            const int odd = c[1] == c[2] ? 0 : (c[0] == c[2] ? 1 : 2);
+            const uint32_t o = v[odd], a = v[(odd + 1) % 3], b = v[(odd + 2) % 3];
+            const uint32_t toA = cut(o, a), toB = cut(b, o);
+            emit(o, toA, toB, c[odd]);
+            emit(toA, a, b, cornerColors[a]);
+            emit(toA, b, toB, cornerColors[a]);
         }
     }
+    surface.indices.swap(indices);
+    surface.triangleColors.swap(colors);
 }
 
 engine::SkinnedMeshData SkinBuilder::build(float& cell) const {
@@ -99,38 +145,34 @@ engine::SkinnedMeshData SkinBuilder::build(float& cell) const {
     // Start from a guess by the box's surface, then let the count found steer the cell size.
     const glm::vec3 size = hi - lo;
     const float area = 2.0f * (size.x * size.y + size.y * size.z + size.z * size.x) * 0.5f;
-    cell = std::sqrt(area / (static_cast<float>(model_.triangles) * 0.5f));
+    // Cutting along the colour borders adds about a sixth again: the grid aims below the target.
+    const float target = static_cast<float>(model_.triangles) * kBeforeCuts;
+    cell = std::sqrt(area / (target * 0.5f));
     for (int round = 0; round < 6; ++round) {
         nets.build(field, lo, hi, cell);
-        const float ratio = static_cast<float>(nets.indices.size() / 3) / static_cast<float>(model_.triangles);
+        const float ratio = static_cast<float>(nets.indices.size() / 3) / target;
         if (std::abs(ratio - 1.0f) < 0.08f) break;
         cell *= std::sqrt(ratio);
     }
 
-    std::vector<std::vector<float>> weights;
-    weigh(nets.positions, nets.indices, weights);
+    Surface surface{std::move(nets.positions), std::move(nets.normals), {}, std::move(nets.indices), {}};
+    weigh(surface.positions, surface.indices, surface.weights);
+    cutBorders(surface);
 
-    // Each triangle takes the colour at its centre; a vertex on a colour seam is split so that every
-    // triangle samples one palette block (crisp seams, as between a sleeve and a hand).
+    // Every triangle samples one palette block: a vertex on a border is split, one copy a colour.
     engine::SkinnedMeshData out;
     out.bones = model_.bones;
     out.bindPoses = model_.bindPoses;
-    std::vector<int> triangleColor(nets.indices.size() / 3);
-    for (size_t t = 0; t + 2 < nets.indices.size(); t += 3) {
-        const glm::vec3 centre =
-            (nets.positions[nets.indices[t]] + nets.positions[nets.indices[t + 1]] + nets.positions[nets.indices[t + 2]]) / 3.0f;
-        triangleColor[t / 3] = model_.colorAt(centre);
-    }
-    snapSeams(nets.positions, nets.normals, nets.indices, triangleColor, cell);
+    const std::vector<std::vector<float>>& weights = surface.weights;
     std::map<std::pair<uint32_t, int>, uint32_t> split;
-    for (size_t t = 0; t + 2 < nets.indices.size(); t += 3) {
-        const int color = triangleColor[t / 3];
+    for (size_t t = 0; t + 2 < surface.indices.size(); t += 3) {
+        const int color = surface.triangleColors[t / 3];
         for (int k = 0; k < 3; ++k) {
-            const uint32_t v = nets.indices[t + k];
+            const uint32_t v = surface.indices[t + k];
             auto [it, fresh] = split.emplace(std::make_pair(v, color), static_cast<uint32_t>(out.mesh.positions.size()));
             if (fresh) {
-                out.mesh.positions.push_back(nets.positions[v]);
-                out.mesh.normals.push_back(nets.normals[v]);
+                out.mesh.positions.push_back(surface.positions[v]);
+                out.mesh.normals.push_back(surface.normals[v]);
                 out.mesh.uvs.push_back(uvOf(color));
                 // The four strongest bones, renormalised.
                 std::vector<size_t> order(model_.bones.size());

@@ -3,14 +3,17 @@
 #include "engine/render/SkinnedMeshFile.h"
 #include "tools/chargen/CharacterModel.h"
 
+#include <array>
+#include <map>
 #include <string>
 
 namespace chargen {
 
 /// Turns a character's data into the skinned mesh the engine draws and its palette picture: meshes
-/// the blended shapes at the cell size that meets the triangle target, colours each triangle from
-/// the shape it lies on (through a palette texture, so today's shaders draw it), and weights each
-/// vertex to up to four bones by its distance to their shapes, smoothed across the joints.
+/// the blended shapes at the cell size that meets the triangle target, cuts the triangles that a
+/// colour border crosses along that border, colours each piece from the shape it lies on (through a
+/// palette texture, so today's shaders draw it), and weights each vertex to up to four bones by its
+/// distance to their shapes, smoothed across the joints.
 class SkinBuilder {
 public:
     explicit SkinBuilder(const CharacterModel& model) : model_(model) {}
@@ -22,11 +25,23 @@ public:
 
     static constexpr int kBlock = 4;
     static constexpr int kColumns = 8; ///< blocks per row: a 32 x 32 picture holds 64 colours
+    static constexpr float kBeforeCuts = 0.86f; ///< the grid's share of the triangle target
 
 private:
     glm::vec2 uvOf(int color) const;
-    void snapSeams(std::vector<glm::vec3>& positions, std::vector<glm::vec3>& normals, const std::vector<uint32_t>& indices,
-                   const std::vector<int>& triangleColor, float cell) const;
+    /// The mesh between meshing and output: one colour a triangle, bone weights a vertex.
+    struct Surface {
+        std::vector<glm::vec3> positions, normals;
+        std::vector<std::vector<float>> weights;
+        std::vector<uint32_t> indices;
+        std::vector<int> triangleColors;
+    };
+    /// Splits every triangle whose corners lie on different colours where the border crosses its
+    /// edges, so each piece is one colour and the border follows the shapes, not the grid.
+    void cutBorders(Surface& surface) const;
+    uint32_t borderPoint(Surface& surface, uint32_t a, uint32_t b, const std::vector<int>& cornerColors,
+                         std::map<std::pair<uint32_t, uint32_t>, uint32_t>& made) const;
+    uint32_t addPoint(Surface& surface, const std::array<uint32_t, 3>& from, const glm::vec3& blend) const;
     void weigh(const std::vector<glm::vec3>& positions, const std::vector<uint32_t>& indices,
                std::vector<std::vector<float>>& weights) const;
 
