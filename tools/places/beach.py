@@ -91,7 +91,7 @@ def starfish(name, x, z, color, rot=0.0):
 def shells_and_starfish():
     """Little things washed up on the sand, most of them along the wet band."""
     tints = [rgba(0.98, 0.92, 0.86), rgba(0.96, 0.78, 0.72), rgba(0.9, 0.86, 0.78), rgba(0.95, 0.88, 0.7)]
-    spots = [(-27.0, 19.6), (-21.5, 18.4), (-17.2, 19.9), (-9.5, 19.1), (-6.0, 17.2), (-1.0, 19.7), (3.5, 18.6),
+    spots = [(-7.0, -8.5), (4.8, -9.0), (9.5, -13.5), (-27.0, 19.6), (-21.5, 18.4), (-17.2, 19.9), (-9.5, 19.1), (-6.0, 17.2), (-1.0, 19.7), (3.5, 18.6),
              (9.0, 19.8), (13.5, 18.9), (18.0, 19.4), (-13.0, 9.0), (6.0, -3.0), (-25.5, -6.0), (24.0, -3.0)]
     shells = [part(f"Shell{i + 1}", "cone", [x, 0.02, z], [0.16, 0.05, 0.13], tints[i % 4], rot=(0, i * 47, 0),
                    shadows=False) for i, (x, z) in enumerate(spots)]
@@ -111,7 +111,6 @@ def striped_towel(name, x, z, base, stripe, rot=0.0):
 
 def bucket(name, x, z, color, spade=None):
     parts = [part("Pail", "cylinder", [0, 0.14, 0], [0.26, 0.28, 0.26], color, smooth=0.5),
-             part("Rim", "cylinder", [0, 0.285, 0], [0.3, 0.03, 0.3], color, smooth=0.5),
              part("Sand", "cylinder", [0, 0.29, 0], [0.22, 0.02, 0.22], CASTLE, shadows=False)]
     if spade:
         parts += [part("SpadeHandle", "box", [0.32, 0.03, 0.05], [0.04, 0.04, 0.4], spade, rot=(0, 25, 0), finish=None),
@@ -187,7 +186,10 @@ def beach_life():
     out = shoreline() + shells_and_starfish()
     towels = [(-14.5, 6.0, 10, (0.95, 0.85, 0.3), (0.95, 0.35, 0.3)), (-12.3, 6.3, -6, (0.3, 0.6, 0.95), FOAM[:3]),
               (24.5, -14.5, 30, (0.4, 0.8, 0.55), FOAM[:3]), (-27.5, 1.0, -20, (0.95, 0.5, 0.75), (0.98, 0.9, 0.4)),
-              (1.5, 13.5, 5, (0.95, 0.45, 0.3), (0.98, 0.95, 0.85))]
+              (1.5, 13.5, 5, (0.95, 0.45, 0.3), (0.98, 0.95, 0.85)),
+              # By the start, so the first view of the bay already has people's things in it.
+              (-5.5, -10.5, 15, (0.3, 0.75, 0.85), (0.98, 0.95, 0.85)), (-3.4, -10.8, -8, (0.98, 0.8, 0.3), (0.9, 0.35, 0.3)),
+              (12.5, -7.5, 35, (0.85, 0.45, 0.8), FOAM[:3])]
     out.append(obj("Towels", children=[striped_towel(f"StripedTowel{i + 1}", x, z, rgba(*b), rgba(*st), rot=r)
                                         for i, (x, z, r, b, st) in enumerate(towels)]))
     out += [small_castle("SandCastleSmall", -1.5, -8.0, 20), small_castle("SandCastleShore", 7.5, 16.5, -10),
@@ -213,8 +215,9 @@ def beach_life():
     pebbles = []
     for i, (x, z, s) in enumerate([(22.0, 15.8, 0.5), (25.0, 15.2, 0.35), (30.0, 13.8, 0.45), (-33.0, -1.0, 0.4),
                                    (-32.8, 6.0, 0.3), (33.0, -5.0, 0.45), (-32.5, 19.0, 0.5), (20.5, 18.5, 0.3)]):
-        pebbles.append(part(f"Pebble{i + 1}", "sphere", [x, s * 0.2, z], [s, s * 0.55, s * 0.8], ROCK, rot=(0, i * 40, 0),
-                            smooth=0.2, tex="rock"))
+        # Chamfered stone-finish boxes: they read as worn pebbles for a tenth of a sphere's triangles.
+        pebbles.append(part(f"Pebble{i + 1}", "box", [x, s * 0.2, z], [s, s * 0.55, s * 0.8], ROCK,
+                            rot=(0, i * 40, 0), smooth=0.2, finish="stone"))
     out.append(obj("Pebbles", children=pebbles))
     return out
 

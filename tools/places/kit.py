@@ -482,7 +482,8 @@ def hut(name, x, z, w, d, h, walls_c, roof_c, door_c, rot=0.0, solid=True, wall_
                 for wz in ((-d / 4.0, d / 4.0) if d >= 6.0 else (0.0,)):
                     n += 1
                     parts += hut_window(n, sx * (w / 2.0 + 0.02), 1.45, wz, 90 * sx, trim, sill)
-            for wx in (-w / 4.0, w / 4.0):
+            # Scenery out of reach shows the place its front and sides only.
+            for wx in (-w / 4.0, w / 4.0) if solid else ():
                 n += 1
                 parts += hut_window(n, wx, 1.45, -d / 2.0 - 0.02, 180, trim, sill)
         # An upper floor's windows in a tall front.
