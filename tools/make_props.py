@@ -162,6 +162,31 @@ def pattern(kind, recipe):
         def f(u, v):
             return 0.86 + 0.18 * (fine(u, v) - 0.5) + 0.12 * (coarse(u, v) - 0.5)
         return f
+    if kind == "rock":
+        veins = fractal(seed + 9, 4, 3)
+
+        def f(u, v):
+            # Mottled stone with thin dark cracks where the vein noise crosses its middle.
+            crack = abs(veins(u, v) - 0.5)
+            s = 0.84 + 0.2 * (fine(u, v) - 0.5) + 0.16 * (coarse(u, v) - 0.5)
+            return s * (0.7 + 0.3 * clamp01(crack / 0.03))
+        return f
+    if kind == "facade":
+        # One window per repeat: glass in a light frame with a sill, the wall round it, so a tower's
+        # face reads as storeys from afar. The repeat's edges are wall, so windows never touch.
+        w0, w1, v0, v1 = 0.2, 0.8, 0.3, 0.82
+
+        def f(u, v):
+            wall = 0.92 + 0.05 * (fine(u, v) - 0.5)
+            if w0 - 0.04 <= u <= w1 + 0.04 and v0 - 0.07 <= v < v0 - 0.02:
+                return 1.0  # the sill, a little wider than the window
+            if not (w0 <= u <= w1 and v0 <= v <= v1):
+                return wall
+            if u < w0 + 0.04 or u > w1 - 0.04 or v < v0 + 0.04 or v > v1 - 0.04 or abs(u - 0.5) < 0.015:
+                return 0.98  # frame and mullion
+            # Glass, lighter towards the top where it catches the sky.
+            return 0.34 + 0.18 * (v - v0) / (v1 - v0) + 0.06 * (coarse(u, v) - 0.5)
+        return f
     raise DataError(f"tools/props/textures.json: unknown kind \"{kind}\"")
 
 

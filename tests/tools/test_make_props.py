@@ -94,7 +94,7 @@ class PictureTest(unittest.TestCase):
     def test_tiling_pictures_wrap_without_a_seam(self):
         # The first and last columns (and rows) must differ no more than neighbours inside do, or the
         # floors show a grid line every repeat.
-        for kind in ["grass", "sand", "plaster", "dirt", "water"]:
+        for kind in ["grass", "sand", "plaster", "dirt", "water", "rock"]:
             with self.subTest(kind=kind):
                 f = make_props.pattern(kind, {"seed": 3})
                 n = 64
@@ -104,6 +104,16 @@ class PictureTest(unittest.TestCase):
                 inner_v = max(abs(f(0.3, (i + 0.5) / n) - f(0.3, (i + 1.5) / n)) for i in range(n - 2))
                 wrap_v = abs(f(0.3, (n - 0.5) / n) - f(0.3, 0.5 / n))
                 self.assertLessEqual(wrap_v, inner_v * 1.5 + 1e-3)
+
+    def test_a_facade_repeat_is_one_window_inside_wall(self):
+        # Wall all round the repeat's edges (so neighbouring windows never merge into a band), dark
+        # glass in the middle of each pane, the light frame between them.
+        f = make_props.pattern("facade", {"seed": 3})
+        edges = [f(0.0, t) for t in (0.1, 0.5, 0.9)] + [f(t, 0.99) for t in (0.1, 0.5, 0.9)]
+        self.assertTrue(all(e > 0.85 for e in edges), edges)
+        for u in (0.35, 0.65):
+            self.assertLess(f(u, 0.55), 0.6)
+        self.assertGreater(f(0.5, 0.55), 0.9)
 
 
 if __name__ == "__main__":

@@ -7,6 +7,7 @@ from kit import *
 FLOOR = rgba(0.74, 0.56, 0.38)
 WALL = rgba(0.95, 0.9, 0.82)
 TRIM = rgba(1.0, 1.0, 1.0)
+SKIRT = rgba(0.52, 0.36, 0.24)
 OAK = rgba(0.55, 0.37, 0.22)
 WHITE = rgba(0.96, 0.96, 0.94)
 STEEL = rgba(0.7, 0.72, 0.75)
@@ -54,15 +55,26 @@ def build():
               (0, 55, 20, 18, (0.66, 0.7, 0.64)), (10, -55, 18, 24, (0.8, 0.7, 0.68)),
               (-60, 5, 14, 20, (0.72, 0.66, 0.74)), (62, 12, 12, 26, (0.68, 0.74, 0.7))]
     for i, (x, z, w, h, c) in enumerate(towers):
-        out.append(part(f"Tower{i + 1}", "box", [x, -6 + h / 2.0, z], [w, h, w], rgba(*c), shadows=False, tex="brick"))
+        # A grid of windows on every face, a flat roof with its parapet and a plant room on top.
+        out.append(part(f"Tower{i + 1}", "box", [x, -6 + h / 2.0, z], [w, h, w], rgba(*c), shadows=False, tex="facade"))
+        out.append(part(f"TowerParapet{i + 1}", "box", [x, -6 + h + 0.3, z], [w + 0.4, 0.6, w + 0.4],
+                        rgba(c[0] * 0.85, c[1] * 0.85, c[2] * 0.85), shadows=False, finish=None))
+        out.append(part(f"TowerPlantRoom{i + 1}", "box", [x + w * 0.15, -6 + h + 1.2, z - w * 0.1],
+                        [w * 0.35, 2.0, w * 0.3], rgba(0.7, 0.7, 0.72), shadows=False, finish=None))
 
     # Outer walls, low enough for the camera to look over into the rooms.
     H, h = 2.0, 1.4
-    out += [wall("WallNorth", -22, 18, 22, 18, H, WALL, 0.3, TRIM), wall("WallSouth", -22, -18, 22, -18, H, WALL, 0.3, TRIM),
-            wall("WallWest", -22, -18, -22, 18, H, WALL, 0.3, TRIM), wall("WallEast", 22, -18, 22, 18, H, WALL, 0.3, TRIM)]
-    out += walls_with_gaps("WallMid", "x", 0.0, -21.85, 21.85, [(-16, -12), (-2, 2), (6, 10)], h, WALL, 0.2, TRIM)
-    out += walls_with_gaps("WallKitchen", "z", 4.0, -17.85, -0.1, [(-11.5, -6.0)], h, WALL, 0.2, TRIM)
-    out += walls_with_gaps("WallNursery", "z", -4.0, 0.1, 17.85, [(6.0, 10.5)], h, WALL, 0.2, TRIM)
+    # Windows clear of the tall furniture and the pictures (metres along each wall, width).
+    out += [wall("WallNorth", -22, 18, 22, 18, H, WALL, 0.3, TRIM, skirt=SKIRT, windows=[(3, 1.2), (19, 1.4), (38, 1.2)]),
+            wall("WallSouth", -22, -18, 22, -18, H, WALL, 0.3, TRIM, skirt=SKIRT, windows=[(4, 1.2), (17, 1.4), (35, 1.2)]),
+            wall("WallWest", -22, -18, -22, 18, H, WALL, 0.3, TRIM, skirt=SKIRT, windows=[(14, 1.2), (28, 1.2)]),
+            wall("WallEast", 22, -18, 22, 18, H, WALL, 0.3, TRIM, skirt=SKIRT, windows=[(26, 1.4)])]
+    out += walls_with_gaps("WallMid", "x", 0.0, -21.85, 21.85, [(-16, -12), (-2, 2), (6, 10)], h, WALL, 0.2, TRIM,
+                           skirt=SKIRT, frame=TRIM)
+    out += walls_with_gaps("WallKitchen", "z", 4.0, -17.85, -0.1, [(-11.5, -6.0)], h, WALL, 0.2, TRIM, skirt=SKIRT,
+                           frame=TRIM)
+    out += walls_with_gaps("WallNursery", "z", -4.0, 0.1, 17.85, [(6.0, 10.5)], h, WALL, 0.2, TRIM, skirt=SKIRT,
+                           frame=TRIM)
 
     # Floors of each room.
     out += [flat("KitchenTiles", 13.0, -9.0, 17.6, 17.6, rgba(0.86, 0.86, 0.82), tex="tiles"),

@@ -206,9 +206,9 @@ def buttons():
         {"type": "CanvasScaler", "fields": {"uiScaleMode": "ScaleWithScreenSize", "referenceResolution": [1920, 1080],
                                             "matchWidthOrHeight": 0.5}}], children=[
         touch_button("PunchButton", "Fire1", "\u270A", "PUNCH", -175, 200, 230, [0.92, 0.3, 0.25, 1.0],
-                     [0.55, 0.12, 0.1, 1.0], "CTRL", "A"),
+                     [0.55, 0.12, 0.1, 1.0], "{Fire1}", "{Fire1}"),
         touch_button("RunButton", "Fire3", "\u00BB", "RUN", -445, 165, 170, [1.0, 0.6, 0.16, 1.0],
-                     [0.76, 0.37, 0.05, 1.0], "SHIFT", "X")])
+                     [0.76, 0.37, 0.05, 1.0], "{Fire3}", "{Fire3}")])
 
 
 def level_template(light):

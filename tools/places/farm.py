@@ -66,8 +66,10 @@ def build():
     out += [fence("FenceNorth", -35, 35, 35, 35, FENCE, FENCE, 1.2), fence("FenceSouth", -35, -35, 35, -35, FENCE, FENCE, 1.2),
             fence("FenceWest", -35, -35, -35, 35, FENCE, FENCE, 1.2), fence("FenceEast", 35, -35, 35, 35, FENCE, FENCE, 1.2)]
 
-    out += [hut("Barn", 20.0, 21.0, 12.0, 9.0, 5.0, BARN, ROOF, rgba(0.95, 0.92, 0.85), rot=180, wall_tex="planks"),
-            hut("Farmhouse", -22.0, 28.0, 10.0, 7.0, 3.5, rgba(0.95, 0.92, 0.82), rgba(0.55, 0.25, 0.2), rgba(0.4, 0.26, 0.16), rot=180),
+    out += [hut("Barn", 20.0, 21.0, 12.0, 9.0, 5.0, BARN, ROOF, rgba(0.95, 0.92, 0.85), rot=180, wall_tex="planks",
+                door=(3.0, 3.4)),
+            hut("Farmhouse", -22.0, 28.0, 10.0, 7.0, 3.5, rgba(0.95, 0.92, 0.82), rgba(0.55, 0.25, 0.2), rgba(0.4, 0.26, 0.16), rot=180,
+                chimney=True),
             hut("Coop", -8.0, 28.5, 4.0, 3.0, 1.8, rgba(0.85, 0.75, 0.55), rgba(0.55, 0.25, 0.2), rgba(0.4, 0.26, 0.16), rot=180),
             solid("Silo", 29.5, 9.0, 4.0, 4.0, 10.0, rgba(0.78, 0.8, 0.82), mesh="cylinder", smooth=0.5),
             part("SiloCap", "sphere", [29.5, 10.0, 9.0], [4.0, 2.4, 4.0], rgba(0.6, 0.62, 0.66), smooth=0.5)]

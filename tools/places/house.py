@@ -8,6 +8,7 @@ FLOOR = rgba(0.8, 0.66, 0.5)
 LAWN = rgba(0.42, 0.68, 0.32)
 WALL = rgba(0.98, 0.86, 0.72)
 TRIM = rgba(0.98, 0.98, 0.96)
+SKIRT = rgba(0.56, 0.4, 0.27)
 WOOD = rgba(0.5, 0.33, 0.2)
 FENCE = rgba(0.92, 0.9, 0.84)
 BOOKS = [rgba(0.3, 0.45, 0.75), rgba(0.9, 0.55, 0.25), rgba(0.55, 0.35, 0.6)]
@@ -61,15 +62,21 @@ def build():
     for i, (x, z, c) in enumerate([(-40, 30, (0.85, 0.6, 0.5)), (40, 30, (0.6, 0.7, 0.85)),
                                    (-40, -32, (0.9, 0.85, 0.6)), (40, -30, (0.7, 0.82, 0.65))]):
         out.append(hut(f"NeighbourHouse{i + 1}", x, z, 12, 9, 5, rgba(*c), rgba(0.6, 0.3, 0.25), rgba(0.45, 0.3, 0.2),
-                       rot=0 if z < 0 else 180, solid=False))
+                       rot=0 if z < 0 else 180, solid=False, chimney=True))
 
     H, h = 2.0, 1.4
-    out += [wall("WallNorth", -25, 22, 3, 22, H, WALL, 0.3, TRIM), wall("WallSouth", -25, -22, 3, -22, H, WALL, 0.3, TRIM),
-            wall("WallWest", -25, -22, -25, 22, H, WALL, 0.3, TRIM)]
-    out += walls_with_gaps("WallGarden", "z", 3.0, -22.0, 22.0, [(-16.0, -11.0), (4.0, 9.0)], H, WALL, 0.3, TRIM)
-    out += walls_with_gaps("WallMid", "x", 0.0, -24.85, 2.85, [(-20.0, -16.0), (-5.0, -1.0)], h, WALL, 0.2, TRIM)
-    out += walls_with_gaps("WallKitchen", "z", -8.0, 0.1, 21.85, [(8.0, 13.0)], h, WALL, 0.2, TRIM)
-    out += walls_with_gaps("WallDen", "z", -10.0, -21.85, -0.1, [(-13.0, -8.0)], h, WALL, 0.2, TRIM)
+    # Windows sit clear of the tall furniture against the outer walls (metres along each wall, width).
+    out += [wall("WallNorth", -25, 22, 3, 22, H, WALL, 0.3, TRIM, skirt=SKIRT, windows=[(5, 1.4), (12, 1.2), (22, 1.2)]),
+            wall("WallSouth", -25, -22, 3, -22, H, WALL, 0.3, TRIM, skirt=SKIRT, windows=[(3, 1.2), (13, 1.4), (23, 1.2)]),
+            wall("WallWest", -25, -22, -25, 22, H, WALL, 0.3, TRIM, skirt=SKIRT, windows=[(10, 1.2), (20, 1.2), (38, 1.2)])]
+    out += walls_with_gaps("WallGarden", "z", 3.0, -22.0, 22.0, [(-16.0, -11.0), (4.0, 9.0)], H, WALL, 0.3, TRIM,
+                           skirt=SKIRT, frame=TRIM)
+    out += walls_with_gaps("WallMid", "x", 0.0, -24.85, 2.85, [(-20.0, -16.0), (-5.0, -1.0)], h, WALL, 0.2, TRIM,
+                           skirt=SKIRT, frame=TRIM)
+    out += walls_with_gaps("WallKitchen", "z", -8.0, 0.1, 21.85, [(8.0, 13.0)], h, WALL, 0.2, TRIM, skirt=SKIRT,
+                           frame=TRIM)
+    out += walls_with_gaps("WallDen", "z", -10.0, -21.85, -0.1, [(-13.0, -8.0)], h, WALL, 0.2, TRIM, skirt=SKIRT,
+                           frame=TRIM)
     # Garden fence: round the lawn from the house's corners.
     out += [fence("FenceNorth", 3.2, 22.0, 25.0, 22.0, FENCE, FENCE), fence("FenceSouth", 3.2, -22.0, 25.0, -22.0, FENCE, FENCE),
             fence("FenceEast", 25.0, -22.0, 25.0, 22.0, FENCE, FENCE)]

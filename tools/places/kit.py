@@ -174,8 +174,26 @@ def ground(name, w, d, color, x=0.0, z=0.0, depth=0.5, tex=None):
     return obj(name, [x, -depth / 2.0, z], None, [w, depth, d], comps, tag="Ground")
 
 
-def wall(name, x0, z0, x1, z1, h, color, thick=0.25, trim=None, tex="plaster"):
-    """A straight wall from (x0, z0) to (x1, z1), optionally with a cap strip along its top."""
+SKIRTING = 0.12  # metres: the board along a wall's foot
+WINDOW_GLASS = rgba(0.62, 0.76, 0.88)
+
+
+def wall_window(i, at, width, h, thick, trim):
+    """A window through a wall at `at` metres along it from its middle: a frame proud of both faces,
+    glass prouder still inside it, a cross bar and a sill. Looks only."""
+    bottom, top = h * 0.45, h * 0.88
+    wh, wy = top - bottom, (top + bottom) / 2.0
+    return [part(f"WindowFrame{i}", "box", [at, wy, 0], [width + 0.16, wh + 0.16, thick + 0.04], trim, finish=None),
+            part(f"WindowGlass{i}", "box", [at, wy, 0], [width, wh, thick + 0.06], WINDOW_GLASS, smooth=0.85,
+                 finish=None),
+            part(f"WindowBar{i}", "box", [at, wy, 0], [0.05, wh, thick + 0.08], trim, finish=None),
+            part(f"WindowSill{i}", "box", [at, bottom - 0.1, 0], [width + 0.3, 0.06, thick + 0.18], trim,
+                 finish=None)]
+
+
+def wall(name, x0, z0, x1, z1, h, color, thick=0.25, trim=None, tex="plaster", skirt=None, windows=()):
+    """A straight wall from (x0, z0) to (x1, z1), optionally with a cap strip along its top, a skirting
+    board along its foot on both faces and windows [(metres from its start, width)]."""
     length = math.hypot(x1 - x0, z1 - z0)
     yaw = -math.degrees(math.atan2(z1 - z0, x1 - x0))
     cx, cz = (x0 + x1) / 2.0, (z0 + z1) / 2.0
@@ -184,11 +202,27 @@ def wall(name, x0, z0, x1, z1, h, color, thick=0.25, trim=None, tex="plaster"):
                                                                              tiling=tiling)])]
     if trim:
         parts.append(part("Cap", "box", [0, h + 0.04, 0], [length + 0.02, 0.08, thick + 0.08], trim, finish=None))
+    if skirt:
+        # One box a little thicker than the wall shows a board on both faces for 12 triangles.
+        parts.append(part("Skirting", "box", [0, SKIRTING / 2.0, 0], [length, SKIRTING, thick + 0.04], skirt,
+                          finish=None, shadows=False))
+    for i, (at, width) in enumerate(windows):
+        parts += wall_window(i + 1, at - length / 2.0, width, h, thick, trim or rgba(0.96, 0.96, 0.94))
     return piece(name, cx, cz, length, thick, h, parts, rot=yaw)
 
 
-def walls_with_gaps(prefix, axis, fixed, start, end, gaps, h, color, thick=0.25, trim=None, tex="plaster"):
-    """Wall segments along x (axis "x", at z = fixed) or along z, leaving `gaps` [(from, to)] open."""
+def door_frame(name, axis, fixed, at, h, thick, color):
+    """A jamb at the end of a wall beside a doorway: a post a little proud of the wall and above its
+    cap, so the gap reads as a doorway rather than a missing piece. Looks only."""
+    x, z = (at, fixed) if axis == "x" else (fixed, at)
+    size = [0.12, h + 0.14, thick + 0.08] if axis == "x" else [thick + 0.08, h + 0.14, 0.12]
+    return part(name, "box", [x, (h + 0.14) / 2.0, z], size, color, finish=None)
+
+
+def walls_with_gaps(prefix, axis, fixed, start, end, gaps, h, color, thick=0.25, trim=None, tex="plaster",
+                    skirt=None, frame=None):
+    """Wall segments along x (axis "x", at z = fixed) or along z, leaving `gaps` [(from, to)] open; a
+    `frame` colour puts a jamb at both sides of each doorway."""
     out = []
     cursor = start
     pieces = []
@@ -198,9 +232,19 @@ def walls_with_gaps(prefix, axis, fixed, start, end, gaps, h, color, thick=0.25,
         cursor = max(cursor, g1)
     for i, (a, b) in enumerate(pieces):
         if axis == "x":
-            out.append(wall(f"{prefix}{i + 1}", a, fixed, b, fixed, h, color, thick, trim, tex))
+            out.append(wall(f"{prefix}{i + 1}", a, fixed, b, fixed, h, color, thick, trim, tex, skirt))
         else:
-            out.append(wall(f"{prefix}{i + 1}", fixed, a, fixed, b, h, color, thick, trim, tex))
+            out.append(wall(f"{prefix}{i + 1}", fixed, a, fixed, b, h, color, thick, trim, tex, skirt))
+    if frame:
+        # Jambs sit just inside the wall's ends, so the doorway keeps its full width.
+        jambs = []
+        for i, (a, b) in enumerate(pieces):
+            if a > start + 0.05:
+                jambs.append(door_frame(f"Jamb{i + 1}A", axis, fixed, a + 0.06, h, thick, frame))
+            if b < end - 0.05:
+                jambs.append(door_frame(f"Jamb{i + 1}B", axis, fixed, b - 0.06, h, thick, frame))
+        if jambs:
+            out.append(obj(f"{prefix}Doorways", children=jambs))
     return out
 
 
@@ -369,36 +413,91 @@ def fence(name, x0, z0, x1, z1, post, rail, h=1.1):
 
 
 def rock(name, x, z, size, color, rot=0.0):
-    parts = [part("Stone", "sphere", [0, size * 0.3, 0], [size, size * 0.7, size * 0.8], color, smooth=0.15)]
+    parts = [part("Stone", "sphere", [0, size * 0.3, 0], [size, size * 0.7, size * 0.8], color, smooth=0.15,
+                  tex="rock")]
     return piece(name, x, z, size * 0.9, size * 0.7, size * 0.6, parts, rot)
 
 
-def hut(name, x, z, w, d, h, walls_c, roof_c, door_c, rot=0.0, solid=True, wall_tex="plaster"):
-    """A small closed building: walls, a pitched roof of two slabs and a door on its +z face.
+def hut_window(i, x, y, z, face_rot, frame, sill):
+    """A framed window on a building's face at (x, y, z), facing along `face_rot` (yaw degrees): a frame
+    plate, the glass lit a little from inside so buildings read after dark, a cross bar and a sill."""
+    rot = (0, face_rot, 0)
+    c, s = math.cos(math.radians(face_rot)), math.sin(math.radians(face_rot))
+
+    def out(d):  # a point `d` metres out from the face
+        return [x + s * d, y, z + c * d]
+    return [part(f"WindowFrame{i}", "box", out(0.0), [0.96, 0.86, 0.04], frame, rot=rot, finish=None),
+            part(f"Window{i}", "box", out(0.015), [0.8, 0.7, 0.04], rgba(0.55, 0.7, 0.85), rot=rot, smooth=0.8,
+                 emissive=rgba(0.35, 0.28, 0.12), finish="plastic"),
+            part(f"WindowBar{i}", "box", out(0.03), [0.05, 0.7, 0.04], frame, rot=rot, finish=None),
+            part(f"Sill{i}", "box", [x + s * 0.05, y - 0.42, z + c * 0.05], [1.05, 0.06, 0.12], sill, rot=rot,
+                 finish="wood")]
+
+
+def hut(name, x, z, w, d, h, walls_c, roof_c, door_c, rot=0.0, solid=True, wall_tex="plaster", chimney=False,
+        trim=None, door=(1.1, 2.0)):
+    """A small closed building: walls, a pitched roof of two slabs with boards along its edges, a framed
+    door on its +z face, framed windows where the faces are wide enough and, if asked, a chimney.
     `solid` False makes scenery out of reach (no collider, nothing for the navigation mesh)."""
+    trim = trim or rgba(0.96, 0.95, 0.92)
     pitch = 30.0
     run = w / 2.0 + 0.3
     slab = run / math.cos(math.radians(pitch))
     rise = math.tan(math.radians(pitch)) * run
+    eave = d + 0.5
+    door_w, door_h = door[0], min(door[1], h * 0.8)
     parts = [
         part("Walls", "box", [0, h / 2.0, 0], [w, h, d], walls_c, tex=wall_tex),
-        part("RoofL", "box", [-run / 2.0, h + rise / 2.0, 0], [slab, 0.16, d + 0.5], roof_c, rot=(0, 0, pitch),
+        part("RoofL", "box", [-run / 2.0, h + rise / 2.0, 0], [slab, 0.16, eave], roof_c, rot=(0, 0, pitch),
              tex="tiles"),
-        part("RoofR", "box", [run / 2.0, h + rise / 2.0, 0], [slab, 0.16, d + 0.5], roof_c, rot=(0, 0, -pitch),
+        part("RoofR", "box", [run / 2.0, h + rise / 2.0, 0], [slab, 0.16, eave], roof_c, rot=(0, 0, -pitch),
              tex="tiles"),
         part("Gable", "box", [0, h + rise * 0.33, 0], [w * 0.55, rise * 0.66, d - 0.02], walls_c, tex=wall_tex),
-        part("Door", "box", [0, 1.0, d / 2.0 + 0.03], [1.1, 2.0, 0.06], door_c, finish="wood"),
+        # The ridge and the boards under the eaves hide the slabs' raw edges.
+        part("Ridge", "box", [0, h + rise + 0.06, 0], [0.26, 0.12, eave + 0.04], roof_c, finish=None),
+        part("FasciaL", "box", [-run + 0.02, h - 0.02, 0], [0.08, 0.2, eave], trim, finish=None),
+        part("FasciaR", "box", [run - 0.02, h - 0.02, 0], [0.08, 0.2, eave], trim, finish=None),
+        part("DoorFrame", "box", [0, door_h / 2.0 + 0.04, d / 2.0 + 0.015], [door_w + 0.24, door_h + 0.12, 0.04], trim,
+             finish=None),
+        part("Door", "box", [0, door_h / 2.0, d / 2.0 + 0.04], [door_w, door_h, 0.06], door_c, finish="wood"),
+        part("Knob", "box", [door_w * 0.36, door_h * 0.48, d / 2.0 + 0.09], [0.06, 0.06, 0.05], rgba(0.85, 0.75, 0.4),
+             smooth=0.8, finish=None),
         part("Step", "box", [0, 0.06, d / 2.0 + 0.3], [1.5, 0.12, 0.5], rgba(0.6, 0.58, 0.55), finish="stone"),
     ]
-    # Windows either side of the door where the front is wide enough, lit a little from inside so the
-    # buildings read after dark.
-    if w >= 3.5 and h >= 2.0:
-        for i, sx in enumerate((-1, 1)):
-            wx = sx * min(w / 2.0 - 0.8, 1.6)
-            parts.append(part(f"Window{i + 1}", "box", [wx, 1.45, d / 2.0 + 0.02], [0.8, 0.7, 0.04],
-                              rgba(0.55, 0.7, 0.85), smooth=0.8, emissive=rgba(0.35, 0.28, 0.12), finish="plastic"))
-            parts.append(part(f"Sill{i + 1}", "box", [wx, 1.07, d / 2.0 + 0.05], [0.95, 0.06, 0.1], door_c,
-                              finish="wood"))
+    for i, (sx, sz) in enumerate([(-1, -1), (1, -1), (1, 1), (-1, 1)]):
+        parts.append(part(f"Corner{i + 1}", "box", [sx * w / 2.0, h / 2.0, sz * d / 2.0], [0.14, h, 0.14], trim,
+                          finish=None, shadows=False))
+    if h >= 2.0:
+        sill = door_c
+        n = 0
+        # Either side of the door where the front is wide enough.
+        front = min(w / 2.0 - 0.8, max(1.6, door_w / 2.0 + 0.9))
+        if w >= 3.5:
+            for sx in (-1, 1):
+                n += 1
+                parts += hut_window(n, sx * front, 1.45, d / 2.0 + 0.02, 0, trim, sill)
+        # The sides and back of a house-sized building, so it reads from every way round.
+        if w >= 8.0:
+            for sx in (-1, 1):
+                for wz in ((-d / 4.0, d / 4.0) if d >= 6.0 else (0.0,)):
+                    n += 1
+                    parts += hut_window(n, sx * (w / 2.0 + 0.02), 1.45, wz, 90 * sx, trim, sill)
+            # Scenery out of reach shows the place its front and sides only.
+            for wx in (-w / 4.0, w / 4.0) if solid else ():
+                n += 1
+                parts += hut_window(n, wx, 1.45, -d / 2.0 - 0.02, 180, trim, sill)
+        # An upper floor's windows in a tall front.
+        if h >= 3.4 and w >= 3.5:
+            for sx in (-1, 1):
+                n += 1
+                parts += hut_window(n, sx * front, h - 0.8, d / 2.0 + 0.02, 0, trim, sill)
+    if chimney:
+        cx = run * 0.45
+        top = h + rise * (1.0 - 0.45) + 0.7
+        parts += [part("Chimney", "box", [cx, (h + top) / 2.0, -d * 0.2], [0.6, top - h, 0.6], rgba(0.62, 0.36, 0.3),
+                       tex="brick"),
+                  part("ChimneyCap", "box", [cx, top + 0.05, -d * 0.2], [0.72, 0.1, 0.72], rgba(0.4, 0.4, 0.42),
+                       finish=None)]
     if not solid:
         return obj(name, [x, 0, z], [0, rot, 0], children=parts)
     return piece(name, x, z, w, d, h, parts, rot)
