@@ -2,12 +2,15 @@
 
 #include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
+#include "engine/scene/SceneFile.h"
 #include "game/Player/MotionSettings.h"
 #include "game/Player/coin.h"
 
+#include <algorithm>
 #include <glm/geometric.hpp>
 
 using namespace engine;
@@ -34,6 +37,25 @@ void CoinGlints::Refresh() {
     }
 }
 
+void CoinGlints::start() {
+    ParticleSystem* ps = glints.get();
+    if (!ps || sprite.empty()) return;
+    if (const std::string problem = Assets::fileProblem(Json(sprite)); !problem.empty()) {
+        // The round dot still glints; a missing sprite should not cost the effect.
+        Log::warningOnce("CoinGlints.sprite", "CoinGlints: sprite: " + problem + "; the glints stay round");
+        return;
+    }
+    ps->texture = sprite;
+}
+
+glm::vec3 CoinGlints::TowardCamera(const glm::vec3& at) const {
+    const Camera* cam = Camera::main();
+    if (!cam || towardCamera <= 0.0f) return glm::vec3(0.0f);
+    const glm::vec3 to = cam->gameObject().transform().position() - at;
+    const float d = glm::length(to);
+    return d > 1e-3f ? to * (std::min(towardCamera, d * 0.5f) / d) : glm::vec3(0.0f);
+}
+
 void CoinGlints::update() {
     const float dt = Time::deltaTime();
     if (dt <= 0.0f) return;
@@ -51,7 +73,8 @@ void CoinGlints::update() {
         coin* c = _near[i].get();
         if (!c || !c->gameObject().activeInHierarchy()) continue;
         const glm::vec3 jitter((Random01() - 0.5f) * 2.0f * spread, (Random01() - 0.5f) * 2.0f * spread, 0.0f);
-        ps->transform().setPosition(c->transform().position() + glm::vec3(0.0f, height, 0.0f) + jitter);
+        const glm::vec3 at = c->transform().position() + glm::vec3(0.0f, height, 0.0f) + jitter;
+        ps->transform().setPosition(at + TowardCamera(at));
         ps->emit(1);
     }
 }
@@ -63,4 +86,6 @@ void CoinGlints::visitFields(FieldVisitor& v) {
     v("range", range);
     v("height", height);
     v("spread", spread);
+    v("towardCamera", towardCamera);
+    v("sprite", sprite);
 }

@@ -3,6 +3,7 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "game/Player/CamAssistant.h"
 #include "game/Player/BoostTrail.h"
+#include "game/Player/CameraShake.h"
 #include "game/Player/CarrySway.h"
 #include "game/Player/ChunkSpray.h"
 #include "game/Player/CoinGlints.h"
@@ -49,5 +50,6 @@ void registerPlayer(engine::ComponentRegistry& r) {
     r.add<CarrySway>("CarrySway");
     r.add<BoostTrail>("BoostTrail");
     r.add<InvisibleShimmer>("InvisibleShimmer");
+    r.add<CameraShake>("CameraShake").method("AddTrauma", &CameraShake::AddTrauma);
     r.addStatic("MotionSettings", "reducedMotion", &MotionSettings::reducedMotion, engine::codecFor<bool>());
 }
