@@ -19,6 +19,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -30,6 +31,24 @@
 
 namespace app {
 namespace {
+
+// How smoothly the run went, for whoever measures the game in the window: the median frame (what a
+// player sees most), its frame rate and the slowest twentieth. The first second is left out: it
+// holds the start-up and the first scene's shader builds.
+void logFrameRate(std::vector<float> frameTimes) {
+    float skipped = 0.0f;
+    size_t first = 0;
+    while (first < frameTimes.size() && skipped < 1.0f) skipped += frameTimes[first++];
+    frameTimes.erase(frameTimes.begin(), frameTimes.begin() + static_cast<std::ptrdiff_t>(first));
+    if (frameTimes.size() < 10) return;
+    std::sort(frameTimes.begin(), frameTimes.end());
+    const float median = frameTimes[frameTimes.size() / 2] * 1000.0f;
+    const float slow = frameTimes[frameTimes.size() * 19 / 20] * 1000.0f;
+    char line[160];
+    std::snprintf(line, sizeof line, "Frames: %zu after the first second, median %.1f ms (%.0f fps), 95th percentile %.1f ms",
+                  frameTimes.size(), median, 1000.0f / median, slow);
+    engine::Log::info(line);
+}
 
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
@@ -340,13 +359,16 @@ int runWindow(GameLoop& loop, const Options& options) {
         using Clock = std::chrono::steady_clock;
         auto last = Clock::now();
         float dt = static_cast<float>(options.frameTime); // the first frame has no predecessor to measure
+        std::vector<float> frameTimes;
         while (!loop.quitRequested() && (frameLimit < 0 || loop.framesRun() < frameLimit) &&
                (!options.seconds || engine::Time::unscaledTime() + 1e-9 < *options.seconds)) {
             loop.frame(dt);
             const auto now = Clock::now();
             dt = std::chrono::duration<float>(now - last).count();
             last = now;
+            frameTimes.push_back(dt);
         }
+        logFrameRate(frameTimes);
     }
     loop.setAfterFrame(nullptr);
     if (!options.screenshot.empty() && !run.shot() && status == 0) {
