@@ -65,6 +65,7 @@ bool SceneRenderer::init(bool gles, std::string& error) {
         !shadow_.build("shadow", shaders::kShadowBatchVertex, shaders::kShadowFragment, gles, error) ||
 
         !blob_.build("blob", shaders::kBlobVertex, shaders::kBlobFragment, gles, error) ||
+        !depthCopy_.build("depth copy", shaders::kPostVertex, shaders::kDepthCopyFragment, gles, error) ||
 
         !line_.build("line", shaders::kLineVertex, shaders::kLineFragment, gles, error) ||
         !bloom_.build("bloom", shaders::kPostVertex, shaders::kBloomFragment, gles, error) ||
@@ -73,6 +74,11 @@ bool SceneRenderer::init(bool gles, std::string& error) {
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples_);
     pacer_.configure(reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     glGenVertexArrays(1, &emptyArray_);
+    // The copy reads the depths themselves, not the comparison the shadow maps are set up for.
+    glGenSamplers(1, &rawDepthSampler_);
+    glSamplerParameteri(rawDepthSampler_, GL_TEXTURE_COMPARE_MODE, GL_NONE);
+    glSamplerParameteri(rawDepthSampler_, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glSamplerParameteri(rawDepthSampler_, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glGenBuffers(1, &instanceBuffer_);
 
     glGenVertexArrays(1, &particleArray_);
@@ -134,8 +140,9 @@ void SceneRenderer::release() {
     litBatch_.release();
     skies_.release();
     particles_.release();
-    for (ShaderProgram* p : {&shadow_, &blob_, &line_, &bloom_, &composite_})
+    for (ShaderProgram* p : {&shadow_, &blob_, &depthCopy_, &line_, &bloom_, &composite_})
         p->release();
+    if (rawDepthSampler_) glDeleteSamplers(1, &rawDepthSampler_), rawDepthSampler_ = 0;
     meshes_.release();
     textures_.release();
     scene_.release();
@@ -499,14 +506,32 @@ void SceneRenderer::renderShadowMap(Camera* focus, RenderStats& stats) {
         return;
     }
     movingKey_ = movingKey;
-    // The copy obeys the scissor and the depth mask like a draw does.
-    glDisable(GL_SCISSOR_TEST);
-    glDepthMask(GL_TRUE);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, restingMap_.framebuffer());
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowMap_.framebuffer());
-    glBlitFramebuffer(0, 0, restingMap_.width(), restingMap_.height(), 0, 0, shadowMap_.width(), shadowMap_.height(),
-                      GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    copyDepth(restingMap_, shadowMap_, stats);
     drawCasters(shadowMap_, false, moving, lods, stats);
+}
+
+void SceneRenderer::copyDepth(const RenderTarget& from, RenderTarget& to, RenderStats& stats) {
+    glBindFramebuffer(GL_FRAMEBUFFER, to.framebuffer());
+    glViewport(0, 0, to.width(), to.height());
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    // Depth testing must be on for depths to be written at all; ALWAYS lets every texel through.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_ALWAYS);
+    glDepthMask(GL_TRUE);
+    depthCopy_.use();
+    glUniform1i(depthCopy_.location("uDepth"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, from.depthTexture());
+    glBindSampler(0, rawDepthSampler_);
+    glBindVertexArray(emptyArray_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glBindSampler(0, 0);
+    glDepthFunc(GL_LESS);
+    glEnable(GL_CULL_FACE);
+    ++stats.drawCalls;
 }
 
 void SceneRenderer::drawCasters(RenderTarget& map, bool clear, const std::vector<const Item*>& casters,

@@ -194,6 +194,10 @@ private:
     std::vector<glm::vec4> clipCorners_;  ///< and in the view's clip space
     std::vector<uint32_t> slots_;         ///< and where each went in the batch, if it did
     bool cullTriangles_ = true;
+    /// `from`'s depths into `to` (both shadow maps of one size), drawn rather than blitted.
+    void copyDepth(const RenderTarget& from, RenderTarget& to, RenderStats& stats);
+    ShaderProgram depthCopy_;
+    unsigned int rawDepthSampler_ = 0;
     FlushPacer pacer_;
     std::vector<float> shadowPositions_;
     std::vector<uint32_t> batchIndices_;

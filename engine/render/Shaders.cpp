@@ -265,6 +265,13 @@ const char* const kShadowFragment = R"(
 void main() {}
 )";
 
+// One map's depths into another, texel for texel, drawn over the whole target: on software GL a
+// draw runs on the rasteriser's threads, where a depth blit is one long copy on the caller's.
+const char* const kDepthCopyFragment = R"(
+uniform sampler2D uDepth;
+void main() { gl_FragDepth = texelFetch(uDepth, ivec2(gl_FragCoord.xy), 0).r; }
+)";
+
 // The sky: one triangle over the whole viewport at the far plane, so it only fills what the scene
 // left empty.
 const char* const kSkyVertex = R"(

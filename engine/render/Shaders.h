@@ -10,6 +10,7 @@ extern const char* const kMeshFragment;
 extern const char* const kBatchVertex;
 extern const char* const kShadowBatchVertex;
 extern const char* const kShadowFragment;
+extern const char* const kDepthCopyFragment;
 extern const char* const kSkyVertex;
 extern const char* const kSkyFragment;
 extern const char* const kBlobVertex;
