@@ -58,7 +58,8 @@ bool SceneRenderer::init(bool gles, std::string& error) {
     skies_.setup("sky", shaders::kSkyVertex, shaders::kSkyFragment, gles);
     particles_.setup("particle", shaders::kParticleVertex, shaders::kParticleFragment, gles);
     litBatch_.setup("batch", shaders::kBatchVertex, shaders::kMeshFragment, gles);
-    const std::string everything = "#define SHADOWS 1\n#define SOFT_SHADOWS 1\n#define POINT_LIGHTS 1\n#define FOG_MODE 3\n";
+    const std::string everything =
+        "#define SHADOWS 1\n#define SOFT_SHADOWS 1\n#define LIGHTS 4\n#define POINT_LIGHTS 4\n#define FOG_MODE 3\n";
     if (!lit_.prebuild(kTexturedDefine + everything, error) ||
         !litBatch_.prebuild(kBatchedDefine + kTexturedDefine + everything, error) ||
         !skies_.prebuild("#define STARS 1\n#define CLOUDS 1\n", error) || !particles_.prebuild(kTexturedDefine, error) ||
@@ -300,6 +301,11 @@ void SceneRenderer::prepareEnvironment(const Camera* focus) {
         e.pointPositions[e.pointCount] = glm::vec4(l->transform().position(), 1.0f / (l->range * l->range));
         e.pointColors[e.pointCount] = squared(l->color) * (l->intensity * e.sky->lamps);
         ++e.pointCount;
+    }
+    // Dark lamps fill the variant's spare slots (see lampSlots): no colour, so they add nothing.
+    for (int i = e.pointCount; i < kMaxPointLights; ++i) {
+        e.pointPositions[i] = glm::vec4(0.0f, 0.0f, 0.0f, 1.0f);
+        e.pointColors[i] = glm::vec3(0.0f);
     }
     e.towardSun = e.sun ? -e.sun->direction() : glm::normalize(e.sky->defaultSunDirection);
     // The rim takes the sky's colour, warmed a little by the key light, and fades with the ambient.
@@ -630,15 +636,15 @@ void SceneRenderer::setFrameUniforms(const ShaderProgram& program, const View& v
     const auto loc = [&](const char* name) { return program.location(name); };
     glUniformMatrix4fv(loc("uViewProj"), 1, GL_FALSE, glm::value_ptr(v.viewProj));
     glUniform3fv(loc("uCameraPos"), 1, glm::value_ptr(v.eye));
-    glUniform1i(loc("uLightCount"), env_.lightCount);
     if (env_.lightCount > 0) {
         glUniform3fv(loc("uLightDir[0]"), env_.lightCount, glm::value_ptr(env_.lightDirs[0]));
         glUniform3fv(loc("uLightColor[0]"), env_.lightCount, glm::value_ptr(env_.lightColors[0]));
     }
-    glUniform1i(loc("uPointCount"), env_.pointCount);
-    if (env_.pointCount > 0) {
-        glUniform4fv(loc("uPointPos[0]"), env_.pointCount, glm::value_ptr(env_.pointPositions[0]));
-        glUniform3fv(loc("uPointColor[0]"), env_.pointCount, glm::value_ptr(env_.pointColors[0]));
+    // Lamps beyond this frame's count are dark (see lampSlots), so the padded variant adds nothing.
+    const int lamps = lampSlots(env_.pointCount);
+    if (lamps > 0) {
+        glUniform4fv(loc("uPointPos[0]"), lamps, glm::value_ptr(env_.pointPositions[0]));
+        glUniform3fv(loc("uPointColor[0]"), lamps, glm::value_ptr(env_.pointColors[0]));
     }
     glUniform3fv(loc("uRimColor"), 1, glm::value_ptr(env_.rimColor));
     setGradeUniforms(program);
@@ -664,10 +670,17 @@ void SceneRenderer::setGradeUniforms(const ShaderProgram& program) const {
     glUniform3fv(program.location("uLookOffset"), 1, glm::value_ptr(env_.lookOffset));
 }
 
+int SceneRenderer::lampSlots(int lamps) {
+    // Lamps come in at and go out of the camera's view as it moves; in pairs, the shader variants
+    // for them are three, not five, and each is built once.
+    return lamps <= 0 ? 0 : lamps <= 2 ? 2 : kMaxPointLights;
+}
+
 std::string SceneRenderer::litFeatures() const {
     std::string d;
     if (shadowState_.on) d += shadowState_.soft ? "#define SHADOWS 1\n#define SOFT_SHADOWS 1\n" : "#define SHADOWS 1\n";
-    if (env_.pointCount > 0) d += "#define POINT_LIGHTS 1\n";
+    d += "#define LIGHTS " + std::to_string(env_.lightCount) + "\n";
+    if (env_.pointCount > 0) d += "#define POINT_LIGHTS " + std::to_string(lampSlots(env_.pointCount)) + "\n";
     if (env_.fogMode > 0) d += "#define FOG_MODE " + std::to_string(env_.fogMode) + "\n";
     return d;
 }

@@ -147,8 +147,10 @@ private:
     /// left for one draw each (big meshes, floors).
     std::vector<const Item*> drawBatched(const View& v, const std::vector<const Item*>& items, RenderStats& stats);
     void setFrameUniforms(const ShaderProgram& program, const View& v);
-    /// The lit shader's "#define" lines for this frame's shadows, lamps and fog.
+    /// The lit shader's "#define" lines for this frame's shadows, lights, lamps and fog.
     std::string litFeatures() const;
+    /// Lamp slots of the shader variant for `lamps` lit lamps; the slots past them hold dark lamps.
+    static int lampSlots(int lamps);
     static bool batchable(const Item& it);
     /// Level of detail for `it` seen by camera `c` on a viewport `viewportHeight` pixels tall, from the
     /// pixels it covers.

@@ -146,13 +146,22 @@ uniform vec4 uFlags;
 uniform sampler2D uTexture;
 #endif
 uniform vec3 uCameraPos;
-uniform int uLightCount;
-uniform vec3 uLightDir[4];
-uniform vec3 uLightColor[4];
-#ifdef POINT_LIGHTS
-uniform int uPointCount;
-uniform vec4 uPointPos[4];
-uniform vec3 uPointColor[4];
+// The variant's numbers of lights (LIGHTS directional, 0 to 4; POINT_LIGHTS lamps, 0 to 4): fixed
+// per variant, so every light is straight-line code. Software GL runs a loop over a uniform count
+// at several times the cost of the same lines written out.
+#ifndef LIGHTS
+#define LIGHTS 0
+#endif
+#ifndef POINT_LIGHTS
+#define POINT_LIGHTS 0
+#endif
+#if LIGHTS > 0
+uniform vec3 uLightDir[LIGHTS];
+uniform vec3 uLightColor[LIGHTS];
+#endif
+#if POINT_LIGHTS > 0
+uniform vec4 uPointPos[POINT_LIGHTS];
+uniform vec3 uPointColor[POINT_LIGHTS];
 #endif
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
@@ -204,6 +213,18 @@ float shadowAt(vec3 n) {
 }
 #endif
 
+#if POINT_LIGHTS > 0
+// A lamp's light on the surface: a smooth fall-off to zero at its range (w is 1 / range squared),
+// with half-wrapped diffuse so its pool of light also reaches faces turned a little away.
+vec3 lamp(vec4 at, vec3 color, vec3 n) {
+    vec3 d = at.xyz - vWorldPos;
+    float d2 = dot(d, d);
+    float fall = max(1.0 - d2 * at.w, 0.0);
+    float wrap = max(dot(n, d) * inversesqrt(max(d2, 1e-4)) * 0.7 + 0.3, 0.0);
+    return color * (fall * fall * wrap);
+}
+#endif
+
 void main() {
     vec4 base = MATERIAL_COLOR;
 #ifdef TEXTURED
@@ -227,31 +248,35 @@ void main() {
 #else
     float shadow = 1.0;
 #endif
-    if (uLightCount > 0) {
-        // The key light: the only one with shadows and a highlight.
-        vec3 l = uLightDir[0];
-        float ndl = max(dot(n, l), 0.0) * shadow;
-        light += uLightColor[0] * ndl;
-        float shininess = mix(6.0, 96.0, MATERIAL_EMISSIVE.w);
-        float specularStrength = mix(0.03, 0.45, MATERIAL_EMISSIVE.w);
-        specular = uLightColor[0] * (pow(max(dot(n, normalize(l + v)), 0.0), shininess) * specularStrength * ndl);
-    }
-    for (int i = 1; i < 4; ++i) {
-        if (i >= uLightCount) break;
-        light += uLightColor[i] * max(dot(n, uLightDir[i]), 0.0);
-    }
-#ifdef POINT_LIGHTS
-    for (int i = 0; i < 4; ++i) {
-        if (i >= uPointCount) break;
-        // Smooth fall-off to zero at the range (w is 1 / range squared); half-wrapped diffuse so a
-        // lamp's pool of light also reaches faces turned a little away.
-        vec3 d = uPointPos[i].xyz - vWorldPos;
-        float d2 = dot(d, d);
-        float fall = max(1.0 - d2 * uPointPos[i].w, 0.0);
-        if (fall <= 0.0) continue;
-        float wrap = max(dot(n, d) * inversesqrt(max(d2, 1e-4)) * 0.7 + 0.3, 0.0);
-        light += uPointColor[i] * (fall * fall * wrap);
-    }
+#if LIGHTS > 0
+    // The key light: the only one with shadows and a highlight.
+    vec3 l = uLightDir[0];
+    float ndl = max(dot(n, l), 0.0) * shadow;
+    light += uLightColor[0] * ndl;
+    float shininess = mix(6.0, 96.0, MATERIAL_EMISSIVE.w);
+    float specularStrength = mix(0.03, 0.45, MATERIAL_EMISSIVE.w);
+    specular = uLightColor[0] * (pow(max(dot(n, normalize(l + v)), 0.0), shininess) * specularStrength * ndl);
+#endif
+#if LIGHTS > 1
+    light += uLightColor[1] * max(dot(n, uLightDir[1]), 0.0);
+#endif
+#if LIGHTS > 2
+    light += uLightColor[2] * max(dot(n, uLightDir[2]), 0.0);
+#endif
+#if LIGHTS > 3
+    light += uLightColor[3] * max(dot(n, uLightDir[3]), 0.0);
+#endif
+#if POINT_LIGHTS > 0
+    light += lamp(uPointPos[0], uPointColor[0], n);
+#endif
+#if POINT_LIGHTS > 1
+    light += lamp(uPointPos[1], uPointColor[1], n);
+#endif
+#if POINT_LIGHTS > 2
+    light += lamp(uPointPos[2], uPointColor[2], n);
+#endif
+#if POINT_LIGHTS > 3
+    light += lamp(uPointPos[3], uPointColor[3], n);
 #endif
     vec3 color = toneMap(albedo * light + specular + MATERIAL_EMISSIVE.rgb * MATERIAL_EMISSIVE.rgb);
 #if FOG_MODE != 0
