@@ -22,9 +22,9 @@ import math
 import os
 import random
 import re
-import struct
 import sys
-import zlib
+
+from png_file import png_bytes
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
@@ -39,16 +39,6 @@ class DataError(Exception):
 
 
 # ---- pictures ---------------------------------------------------------------------------------------
-
-
-def png_bytes(width, height, rows):
-    """RGB rows (bytes, top row first) as a PNG file."""
-    def chunk(kind, body):
-        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
-
-    raw = b"".join(b"\x00" + r for r in rows)
-    head = struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)
-    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", head) + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
 
 
 class Noise:

@@ -6,9 +6,9 @@
 """
 import math
 import os
-import struct
 import sys
-import zlib
+
+from png_file import png_bytes
 
 SIZE = 64
 OUT = os.path.join(os.path.dirname(__file__), "..", "assets", "sprites", "fx", "sparkle.png")
@@ -39,18 +39,8 @@ def rgba_rows():
     return rows
 
 
-def png_bytes(width, height, rows):
-    """RGBA rows (top row first) as a PNG file."""
-    def chunk(kind, body):
-        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
-
-    raw = b"".join(b"\x00" + r for r in rows)
-    head = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
-    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", head) + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
-
-
 def main(argv):
-    data = png_bytes(SIZE, SIZE, rgba_rows())
+    data = png_bytes(SIZE, SIZE, rgba_rows(), channels=4)
     path = os.path.normpath(OUT)
     if "--check" in argv:
         try:
