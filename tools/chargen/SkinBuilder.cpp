@@ -71,13 +71,24 @@ uint32_t SkinBuilder::addPoint(Surface& surface, const std::array<uint32_t, 3>& 
     for (int step = 0; step < 2; ++step) {
         const glm::vec3 g = gradient(p);
         if (glm::dot(g, g) < 1e-12f) break;
-        p -= model_.field(p) * glm::normalize(g);
+        p -= (model_.field(p) - surface.grow) * glm::normalize(g);
     }
     const glm::vec3 g = gradient(p);
     surface.positions.push_back(p);
     surface.normals.push_back(glm::dot(g, g) > 1e-12f ? glm::normalize(g) : glm::normalize(n));
     surface.weights.push_back(std::move(w));
     return static_cast<uint32_t>(surface.positions.size() - 1);
+}
+
+int SkinBuilder::colorAt(const Surface& surface, const glm::vec3& p) const {
+    if (surface.grow <= 0.0f) return model_.colorAt(p);
+    // A grown surface takes the colour of the body's own just below it, so painted faces stay.
+    const float h = 0.002f;
+    const glm::vec3 g(model_.field(p + glm::vec3(h, 0, 0)) - model_.field(p - glm::vec3(h, 0, 0)),
+                      model_.field(p + glm::vec3(0, h, 0)) - model_.field(p - glm::vec3(0, h, 0)),
+                      model_.field(p + glm::vec3(0, 0, h)) - model_.field(p - glm::vec3(0, 0, h)));
+    if (glm::dot(g, g) < 1e-12f) return model_.colorAt(p);
+    return model_.colorAt(p - glm::normalize(g) * model_.field(p));
 }
 
 uint32_t SkinBuilder::borderPoint(Surface& surface, uint32_t a, uint32_t b, const std::vector<int>& cornerColors,
@@ -91,7 +102,7 @@ uint32_t SkinBuilder::borderPoint(Surface& surface, uint32_t a, uint32_t b, cons
     float inside = 0.0f, outside = 1.0f;
     for (int step = 0; step < 10; ++step) {
         const float mid = 0.5f * (inside + outside);
-        (model_.colorAt(glm::mix(p0, p1, mid)) == color ? inside : outside) = mid;
+        (colorAt(surface, glm::mix(p0, p1, mid)) == color ? inside : outside) = mid;
     }
     const float t = 0.5f * (inside + outside);
     const uint32_t point = addPoint(surface, {from, to, from}, {1.0f - t, t, 0.0f});
@@ -101,7 +112,7 @@ uint32_t SkinBuilder::borderPoint(Surface& surface, uint32_t a, uint32_t b, cons
 
 void SkinBuilder::cutBorders(Surface& surface) const {
     std::vector<int> cornerColors(surface.positions.size());
-    for (size_t v = 0; v < cornerColors.size(); ++v) cornerColors[v] = model_.colorAt(surface.positions[v]);
+    for (size_t v = 0; v < cornerColors.size(); ++v) cornerColors[v] = colorAt(surface, surface.positions[v]);
     std::map<std::pair<uint32_t, uint32_t>, uint32_t> made;
     std::vector<uint32_t> indices;
     std::vector<int> colors;
@@ -137,11 +148,12 @@ void SkinBuilder::cutBorders(Surface& surface) const {
     surface.triangleColors.swap(colors);
 }
 
-SkinBuilder::Surface SkinBuilder::surface(float triangles, const float* soles, float& cell) const {
+SkinBuilder::Surface SkinBuilder::surface(float triangles, const float* soles, float grow, float& cell) const {
     glm::vec3 lo, hi;
     model_.bounds(lo, hi);
     const float looseBottom = lo.y;
-    const auto field = [this](const glm::vec3& p) { return model_.field(p); };
+    float outside = 0.0f;
+    const auto field = [this, &outside](const glm::vec3& p) { return model_.field(p) - outside; };
     SurfaceNets nets;
     // Start from a guess by the box's surface, then let the count found steer the cell size.
     const glm::vec3 size = hi - lo;
@@ -155,8 +167,9 @@ SkinBuilder::Surface SkinBuilder::surface(float triangles, const float* soles, f
         // A shoe is thinner than a coarse cell: with no sample inside it, it would vanish and the
         // body would float. The grid starts below a row of samples just above the soles.
         if (soles) lo.y = *soles + cell * (kSoleRow - std::ceil((*soles + kSoleRow * cell - looseBottom) / cell));
+        outside = grow * cell;
         nets.build(field, lo, hi, cell);
-        out = Surface{nets.positions, nets.normals, {}, nets.indices, {}};
+        out = Surface{nets.positions, nets.normals, {}, nets.indices, {}, outside};
         float ratio = static_cast<float>(nets.indices.size() / 3) / target;
         if (countCuts) {
             weigh(out.positions, out.indices, out.weights);
@@ -216,12 +229,12 @@ engine::SkinnedMeshData SkinBuilder::build(std::vector<float>& cells) const {
     out.bones = model_.bones;
     out.bindPoses = model_.bindPoses;
     cells.assign(1 + kLevelShares.size(), 0.0f);
-    emit(surface(static_cast<float>(model_.triangles), nullptr, cells[0]), out.mesh, out.boneIndices, out.boneWeights);
+    emit(surface(static_cast<float>(model_.triangles), nullptr, 0.0f, cells[0]), out.mesh, out.boneIndices, out.boneWeights);
     const auto full = static_cast<float>(out.mesh.triangleCount());
     const float soles = out.mesh.boundsMin.y;
     for (size_t l = 0; l < kLevelShares.size(); ++l) {
         engine::SkinnedLevel& level = out.levels.emplace_back();
-        emit(surface(full * kLevelShares[l], &soles, cells[l + 1]), level.mesh, level.boneIndices, level.boneWeights);
+        emit(surface(full * kLevelShares[l], &soles, kLevelGrow[l], cells[l + 1]), level.mesh, level.boneIndices, level.boneWeights);
     }
     return out;
 }
