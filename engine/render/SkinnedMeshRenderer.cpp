@@ -6,6 +6,7 @@
 #include "engine/core/Transform.h"
 #include "engine/scene/SceneFile.h"
 
+#include <algorithm>
 #include <glm/geometric.hpp>
 #include <glm/mat3x3.hpp>
 #include <glm/matrix.hpp>
@@ -68,7 +69,7 @@ bool SkinnedMeshRenderer::resolve() {
     loaded_ = skin;
     bones_.clear();
     missing_.clear();
-    posed_ = nullptr;
+    levels_.clear();
     source_ = skin.empty() ? nullptr : loadSkin(skin, nullptr);
     if (!source_) {
         return false;
@@ -90,14 +91,16 @@ bool SkinnedMeshRenderer::resolve() {
         }
         bindMismatch_ = std::max(bindMismatch_, distance(toRoot * bone->localToWorldMatrix(), source_->bindPoses[b]));
     }
-    posed_ = std::make_shared<MeshData>(source_->mesh);
+    levels_.push_back({&source_->mesh, &source_->boneIndices, &source_->boneWeights,
+                       std::make_shared<MeshData>(source_->mesh), 0});
+    for (const SkinnedLevel& l : source_->levels)
+        levels_.push_back({&l.mesh, &l.boneIndices, &l.boneWeights, std::make_shared<MeshData>(l.mesh), 0});
     lastPose_.assign(source_->bones.size(), glm::mat4(0.0f));
     skinning_.assign(source_->bones.size(), glm::mat4(1.0f));
     return true;
 }
 
-void SkinnedMeshRenderer::pose() {
-    if (!resolve()) return;
+void SkinnedMeshRenderer::followBones() {
     // The bones in this object's space; the mesh is drawn at this object's transform.
     const glm::mat4 toLocal = transform().worldToLocalMatrix();
     bool moved = false;
@@ -110,36 +113,52 @@ void SkinnedMeshRenderer::pose() {
             moved = true;
         }
     }
-    if (!moved) return;
-    const MeshData& rest = source_->mesh;
-    MeshData& out = *posed_;
+    if (moved) ++revision_;
+}
+
+void SkinnedMeshRenderer::skinLevel(const std::vector<glm::mat4>& skinning, Level& level) {
+    const MeshData& rest = *level.rest;
+    MeshData& out = *level.posed;
     for (size_t i = 0; i < rest.positions.size(); ++i) {
-        const auto& idx = source_->boneIndices[i];
-        const auto& w = source_->boneWeights[i];
+        const auto& idx = (*level.boneIndices)[i];
+        const auto& w = (*level.boneWeights)[i];
         // Blend the matrices first: one transform per vertex whatever the number of bones.
-        glm::mat4 m = skinning_[idx[0]] * w[0];
+        glm::mat4 m = skinning[idx[0]] * w[0];
         for (int k = 1; k < 4; ++k)
-            if (w[k] > 0.0f) m += skinning_[idx[k]] * w[k];
+            if (w[k] > 0.0f) m += skinning[idx[k]] * w[k];
         out.positions[i] = glm::vec3(m * glm::vec4(rest.positions[i], 1.0f));
         const glm::vec3 n = glm::mat3(m) * rest.normals[i];
         const float len = glm::length(n);
         out.normals[i] = len > 1e-6f ? n / len : rest.normals[i];
     }
     out.computeBounds();
-    ++revision_;
+}
+
+SkinnedMeshRenderer::Level* SkinnedMeshRenderer::posed(size_t index) {
+    if (!resolve()) return nullptr;
+    followBones();
+    Level& level = levels_[std::min(index, levels_.size() - 1)];
+    if (level.revision != revision_) {
+        skinLevel(skinning_, level);
+        level.revision = revision_;
+    }
+    return &level;
 }
 
 const MeshData* SkinnedMeshRenderer::meshData() {
-    pose();
-    return posed_.get();
+    Level* level = posed(0);
+    return level ? level->posed.get() : nullptr;
 }
 
 std::shared_ptr<const MeshData> SkinnedMeshRenderer::sharedMeshData() {
-    pose();
-    return posed_;
+    Level* level = posed(0);
+    return level ? level->posed : nullptr;
 }
 
-const MeshData* SkinnedMeshRenderer::meshLod(int) { return meshData(); }
+const MeshData* SkinnedMeshRenderer::meshLod(int lod) {
+    Level* level = posed(static_cast<size_t>(std::max(lod, 0)));
+    return level ? level->posed.get() : nullptr;
+}
 
 void SkinnedMeshRenderer::visitFields(FieldVisitor& v) {
     MeshRenderer::visitFields(v);

@@ -1,5 +1,6 @@
-// Skinned meshes: the file format's round trip and its refusals, and the renderer's linear blend
-// skinning against bones that move, go missing or sit away from the pose the file was made in.
+// Skinned meshes: the file format's round trip and its refusals, the renderer's linear blend
+// skinning against bones that move, go missing or sit away from the pose the file was made in, and
+// the coarser levels: the shipped ones' sizes, their posing by the same bones, damaged ones refused.
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -12,9 +13,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <set>
 #include <unistd.h>
 
 using namespace engine;
@@ -34,6 +37,23 @@ SkinnedMeshData twoBones() {
     d.mesh.indices = {0, 1, 2};
     d.boneIndices = {{{0, 0, 0, 0}}, {{1, 0, 0, 0}}, {{0, 1, 0, 0}}};
     d.boneWeights = {{{1, 0, 0, 0}}, {{1, 0, 0, 0}}, {{0.5f, 0.5f, 0, 0}}};
+    return d;
+}
+
+// The same with two coarser levels: level 1 the same triangle with its shared vertex on the arm alone,
+// level 2 a triangle wholly on the arm.
+SkinnedMeshData withLevels() {
+    SkinnedMeshData d = twoBones();
+    SkinnedLevel middle{d.mesh, d.boneIndices, d.boneWeights};
+    middle.boneIndices[2] = {1, 0, 0, 0};
+    middle.boneWeights[2] = {1, 0, 0, 0};
+    middle.mesh.computeBounds();
+    SkinnedLevel far = middle;
+    far.mesh.positions = {{0.5f, 1.1f, 0}, {1.0f, 1, 0}, {0.6f, 1, 0}};
+    far.boneIndices = {{{1, 0, 0, 0}}, {{1, 0, 0, 0}}, {{1, 0, 0, 0}}};
+    far.boneWeights = {{{1, 0, 0, 0}}, {{1, 0, 0, 0}}, {{1, 0, 0, 0}}};
+    far.mesh.computeBounds();
+    d.levels = {middle, far};
     return d;
 }
 
@@ -62,9 +82,10 @@ protected:
     }
 
     // A character root with its bones at `bodyAt` and `armAt` (local), and the renderer on "Skin".
-    SkinnedMeshRenderer* character(World& world, glm::vec3 bodyAt = {0, 1, 0}, glm::vec3 armAt = {0.5f, 0, 0}) {
+    SkinnedMeshRenderer* character(World& world, glm::vec3 bodyAt = {0, 1, 0}, glm::vec3 armAt = {0.5f, 0, 0},
+                                   const SkinnedMeshData& data = twoBones()) {
         std::string error;
-        EXPECT_TRUE(SkinnedMeshFile::save(dir_ / "two.skin", twoBones(), error)) << error;
+        EXPECT_TRUE(SkinnedMeshFile::save(dir_ / "two.skin", data, error)) << error;
         GameObject* root = world.createObject("Hero");
         GameObject* body = world.createObject("Body", &root->transform());
         body->transform().setLocalPosition(bodyAt);
@@ -107,7 +128,9 @@ TEST_F(SkinnedMeshTest, FileRoundTripsAndRefusesDamage) {
         {"cut inside the vertices", bytes.substr(0, vertices + 60), "truncated or negative weight at vertex 1"},
         {"a bone past the list", poke(vertices + 32, std::string("\x07", 1)), "names bone past the bone list"},
         {"weights adding up to 1.25", poke(vertices + 2 * 52 + 36, quarter + one), "add up to 1.25"},
-        {"an index past the vertices", poke(bytes.size() - 4, std::string("\x09\x00\x00\x00", 4)), "past the vertices"},
+        // The last four bytes count the levels (none here); the last index sits before them.
+        {"an index past the vertices", poke(bytes.size() - 8, std::string("\x09\x00\x00\x00", 4)), "past the vertices"},
+        {"a version from the future", poke(7, std::string("\x03", 1)), "version 3 is not 1..2"},
         {"trailing bytes", bytes + "x", "trailing bytes"},
     };
     for (const auto& c : cases) {
@@ -169,6 +192,146 @@ TEST_F(SkinnedMeshTest, MissingBonesAndMovedRestPosesAreReported) {
     none->skin = "missing.skin";
     EXPECT_EQ(none->meshData(), nullptr);
     EXPECT_TRUE(Log::historyContains("missing.skin"));
+}
+
+TEST_F(SkinnedMeshTest, LevelsRoundTripAndDamagedOnesAreRefused) {
+    const std::string bytes = SkinnedMeshFile::encode(withLevels());
+    SkinnedMeshData back;
+    std::string error;
+    ASSERT_TRUE(SkinnedMeshFile::parse(bytes, back, error, "two.skin")) << error;
+    ASSERT_EQ(back.levels.size(), 2u);
+    EXPECT_EQ(back.levels[1].mesh.positions, withLevels().levels[1].mesh.positions);
+    EXPECT_EQ(back.levels[0].boneWeights[2], (std::array<float, 4>{1, 0, 0, 0}));
+    EXPECT_EQ(back.levels[1].mesh.boundsMin, glm::vec3(0.5f, 1, 0));
+
+    // A file from before levels (version 1, nothing after the triangles) loads with none.
+    std::string v1 = SkinnedMeshFile::encode(twoBones());
+    v1[7] = '\x01';
+    v1.resize(v1.size() - 4);
+    ASSERT_TRUE(SkinnedMeshFile::parse(v1, back, error, "old.skin")) << error;
+    EXPECT_TRUE(back.levels.empty());
+    EXPECT_EQ(back.mesh.indices, twoBones().mesh.indices);
+
+    // Each level is 4 (vertex count) + 3 * 52 + 4 (index count) + 3 * 4 = 176 bytes, level 2 last.
+    const size_t farAt = bytes.size() - 176, middleAt = farAt - 176;
+    const auto poke = [&](size_t at, const std::string& with) {
+        std::string b = bytes;
+        b.replace(at, with.size(), with);
+        return b;
+    };
+    SkinnedMeshData bigger = withLevels();
+    bigger.levels[1].mesh.indices = {0, 1, 2, 2, 1, 0};
+    const struct {
+        const char* what;
+        std::string bytes;
+        const char* message;
+    } cases[] = {
+        {"three levels", poke(middleAt - 4, std::string("\x03", 1)), "level count missing or above 2"},
+        {"level 2 cut short", bytes.substr(0, bytes.size() - 6), "level 2: index 1 truncated"},
+        {"a level's bone past the list", poke(middleAt + 4 + 32, std::string("\x05", 1)),
+         "level 1: vertex 0 names bone past the bone list"},
+        {"a level's index past its vertices", poke(bytes.size() - 4, std::string("\x03", 1)),
+         "level 2: index 2 truncated or past the vertices"},
+        {"a level larger than the one before", SkinnedMeshFile::encode(bigger), "level 2: 2 triangles, more than the 1"},
+        {"an empty level", poke(farAt + 4 + 3 * 52, std::string(4, '\0')).substr(0, bytes.size() - 12),
+         "level 2: has no triangles"},
+    };
+    for (const auto& c : cases) {
+        SkinnedMeshData out;
+        EXPECT_FALSE(SkinnedMeshFile::parse(c.bytes, out, error, "two.skin")) << c.what;
+        EXPECT_NE(error.find("two.skin: "), std::string::npos) << c.what << ": " << error;
+        EXPECT_NE(error.find(c.message), std::string::npos) << c.what << ": " << error;
+    }
+
+    // A damaged file is refused where the game and the validator read it, naming the file.
+    {
+        std::ofstream out(dir_ / "bad.skin", std::ios::binary);
+        out << poke(bytes.size() - 4, std::string("\x03", 1));
+    }
+    World world;
+    SkinnedMeshRenderer* r = character(world);
+    r->skin = "bad.skin";
+    EXPECT_EQ(r->meshLod(2), nullptr);
+    EXPECT_TRUE(Log::historyContains("bad.skin: level 2: index 2"));
+}
+
+TEST_F(SkinnedMeshTest, LevelsArePosedLazilyByTheSameBones) {
+    World world;
+    SkinnedMeshRenderer* r = character(world, {0, 1, 0}, {0.5f, 0, 0}, withLevels());
+    const MeshData* full = r->meshLod(0);
+    const MeshData* middle = r->meshLod(1);
+    const MeshData* far = r->meshLod(2);
+    ASSERT_NE(far, nullptr);
+    EXPECT_EQ(r->levelCount(), 3u);
+    EXPECT_NE(full, middle);
+    EXPECT_EQ(r->meshLod(7), far) << "past the last level: the coarsest";
+    expectNear(far->positions[0], {0.5f, 1.1f, 0});
+    const uint64_t still = r->meshRevision();
+    r->meshLod(1);
+    r->meshLod(2);
+    EXPECT_EQ(r->meshRevision(), still) << "nothing moved: no level posed again";
+
+    // The arm turns 90 degrees about z. Asked for the full mesh and level 1 only, level 2 waits.
+    r->transform().parent()->find("Body/Arm")->setLocalRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 0, 1)));
+    r->meshLod(0);
+    r->meshLod(1);
+    const uint64_t moved = r->meshRevision();
+    EXPECT_GT(moved, still);
+    expectNear(full->positions[2], {0.625f, 1.125f, 0});
+    // Level 1 by its own weights: its shared vertex wholly on the arm.
+    expectNear(middle->positions[2], {0.5f, 1.25f, 0});
+    // Level 2 is not posed before it is asked for.
+    expectNear(far->positions[0], {0.5f, 1.1f, 0});
+    EXPECT_EQ(r->meshLod(2), far);
+    expectNear(far->positions[0], {0.4f, 1.0f, 0});
+    expectNear(far->positions[1], {0.5f, 1.5f, 0});
+    EXPECT_NEAR(far->boundsMax.y, 1.5f, 1e-4f);
+    EXPECT_EQ(r->meshRevision(), moved) << "one bone move, one revision, whichever levels show it";
+}
+
+TEST_F(SkinnedMeshTest, AFileWithoutLevelsDrawsItsFullMeshAtEveryLevel) {
+    World world;
+    SkinnedMeshRenderer* r = character(world);
+    const MeshData* full = r->meshData();
+    ASSERT_NE(full, nullptr);
+    EXPECT_EQ(r->levelCount(), 1u);
+    EXPECT_EQ(r->meshLod(1), full);
+    EXPECT_EQ(r->meshLod(2), full);
+}
+
+TEST_F(SkinnedMeshTest, ShippedCharactersCarryCoarseLevelsInTheirBudget) {
+    const fs::path folder = shippedRoot_ / "generated" / "characters";
+    ASSERT_TRUE(fs::is_directory(folder)) << folder;
+    int skins = 0;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        if (entry.path().extension() != ".skin") continue;
+        ++skins;
+        const std::string name = entry.path().filename().string();
+        SkinnedMeshData d;
+        std::string error;
+        ASSERT_TRUE(SkinnedMeshFile::load(entry.path(), d, error, name)) << error;
+        ASSERT_EQ(d.levels.size(), 2u) << name;
+        const auto full = static_cast<float>(d.mesh.triangleCount());
+        const float budget[2][2] = {{0.30f, 0.45f}, {0.10f, 0.18f}};
+        // The palette's blocks the full mesh uses: a level draws in the same colours.
+        std::set<std::pair<float, float>> blocks;
+        for (const glm::vec2& uv : d.mesh.uvs) blocks.insert({uv.x, uv.y});
+        for (size_t l = 0; l < 2; ++l) {
+            const MeshData& m = d.levels[l].mesh;
+            const float share = static_cast<float>(m.triangleCount()) / full;
+            EXPECT_GE(share, budget[l][0]) << name << " level " << l + 1;
+            EXPECT_LE(share, budget[l][1]) << name << " level " << l + 1;
+            for (const glm::vec2& uv : m.uvs)
+                ASSERT_TRUE(blocks.count({uv.x, uv.y})) << name << " level " << l + 1 << " leaves the palette";
+            // The same body, only coarser: its box within a few centimetres of the full one, and its
+            // soles on the ground, not floating over it.
+            const float near = l == 0 ? 0.06f : 0.08f;
+            EXPECT_LT(glm::length(m.boundsMin - d.mesh.boundsMin), near) << name << " level " << l + 1;
+            EXPECT_LT(glm::length(m.boundsMax - d.mesh.boundsMax), near) << name << " level " << l + 1;
+            EXPECT_LT(m.boundsMin.y - d.mesh.boundsMin.y, 0.02f) << name << " level " << l + 1;
+        }
+    }
+    EXPECT_EQ(skins, 10);
 }
 
 } // namespace

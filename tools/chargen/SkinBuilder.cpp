@@ -71,13 +71,24 @@ uint32_t SkinBuilder::addPoint(Surface& surface, const std::array<uint32_t, 3>& 
     for (int step = 0; step < 2; ++step) {
         const glm::vec3 g = gradient(p);
         if (glm::dot(g, g) < 1e-12f) break;
-        p -= model_.field(p) * glm::normalize(g);
+        p -= (model_.field(p) - surface.grow) * glm::normalize(g);
     }
     const glm::vec3 g = gradient(p);
     surface.positions.push_back(p);
     surface.normals.push_back(glm::dot(g, g) > 1e-12f ? glm::normalize(g) : glm::normalize(n));
     surface.weights.push_back(std::move(w));
     return static_cast<uint32_t>(surface.positions.size() - 1);
+}
+
+int SkinBuilder::colorAt(const Surface& surface, const glm::vec3& p) const {
+    if (surface.grow <= 0.0f) return model_.colorAt(p);
+    // A grown surface takes the colour of the body's own just below it, so painted faces stay.
+    const float h = 0.002f;
+    const glm::vec3 g(model_.field(p + glm::vec3(h, 0, 0)) - model_.field(p - glm::vec3(h, 0, 0)),
+                      model_.field(p + glm::vec3(0, h, 0)) - model_.field(p - glm::vec3(0, h, 0)),
+                      model_.field(p + glm::vec3(0, 0, h)) - model_.field(p - glm::vec3(0, 0, h)));
+    if (glm::dot(g, g) < 1e-12f) return model_.colorAt(p);
+    return model_.colorAt(p - glm::normalize(g) * model_.field(p));
 }
 
 uint32_t SkinBuilder::borderPoint(Surface& surface, uint32_t a, uint32_t b, const std::vector<int>& cornerColors,
@@ -91,7 +102,7 @@ uint32_t SkinBuilder::borderPoint(Surface& surface, uint32_t a, uint32_t b, cons
     float inside = 0.0f, outside = 1.0f;
     for (int step = 0; step < 10; ++step) {
         const float mid = 0.5f * (inside + outside);
-        (model_.colorAt(glm::mix(p0, p1, mid)) == color ? inside : outside) = mid;
+        (colorAt(surface, glm::mix(p0, p1, mid)) == color ? inside : outside) = mid;
     }
     const float t = 0.5f * (inside + outside);
     const uint32_t point = addPoint(surface, {from, to, from}, {1.0f - t, t, 0.0f});
@@ -101,7 +112,7 @@ uint32_t SkinBuilder::borderPoint(Surface& surface, uint32_t a, uint32_t b, cons
 
 void SkinBuilder::cutBorders(Surface& surface) const {
     std::vector<int> cornerColors(surface.positions.size());
-    for (size_t v = 0; v < cornerColors.size(); ++v) cornerColors[v] = model_.colorAt(surface.positions[v]);
+    for (size_t v = 0; v < cornerColors.size(); ++v) cornerColors[v] = colorAt(surface, surface.positions[v]);
     std::map<std::pair<uint32_t, uint32_t>, uint32_t> made;
     std::vector<uint32_t> indices;
     std::vector<int> colors;
@@ -137,43 +148,58 @@ void SkinBuilder::cutBorders(Surface& surface) const {
     surface.triangleColors.swap(colors);
 }
 
-engine::SkinnedMeshData SkinBuilder::build(float& cell) const {
+SkinBuilder::Surface SkinBuilder::surface(float triangles, const float* soles, float grow, float& cell) const {
     glm::vec3 lo, hi;
     model_.bounds(lo, hi);
-    const auto field = [this](const glm::vec3& p) { return model_.field(p); };
+    const float looseBottom = lo.y;
+    float outside = 0.0f;
+    const auto field = [this, &outside](const glm::vec3& p) { return model_.field(p) - outside; };
     SurfaceNets nets;
     // Start from a guess by the box's surface, then let the count found steer the cell size.
     const glm::vec3 size = hi - lo;
     const float area = 2.0f * (size.x * size.y + size.y * size.z + size.z * size.x) * 0.5f;
     // Cutting along the colour borders adds about a sixth again: the grid aims below the target.
-    const float target = static_cast<float>(model_.triangles) * kBeforeCuts;
+    const float target = triangles * kBeforeCuts;
     cell = std::sqrt(area / (target * 0.5f));
+    Surface out;
+    const bool countCuts = soles != nullptr;
     for (int round = 0; round < 6; ++round) {
+        // A shoe is thinner than a coarse cell: with no sample inside it, it would vanish and the
+        // body would float. The grid starts below a row of samples just above the soles.
+        if (soles) lo.y = *soles + cell * (kSoleRow - std::ceil((*soles + kSoleRow * cell - looseBottom) / cell));
+        outside = grow * cell;
         nets.build(field, lo, hi, cell);
-        const float ratio = static_cast<float>(nets.indices.size() / 3) / target;
+        out = Surface{nets.positions, nets.normals, {}, nets.indices, {}, outside};
+        float ratio = static_cast<float>(nets.indices.size() / 3) / target;
+        if (countCuts) {
+            weigh(out.positions, out.indices, out.weights);
+            cutBorders(out);
+            ratio = static_cast<float>(out.indices.size() / 3) / triangles;
+        }
         if (std::abs(ratio - 1.0f) < 0.08f) break;
         cell *= std::sqrt(ratio);
     }
+    if (!countCuts) {
+        weigh(out.positions, out.indices, out.weights);
+        cutBorders(out);
+    }
+    return out;
+}
 
-    Surface surface{std::move(nets.positions), std::move(nets.normals), {}, std::move(nets.indices), {}};
-    weigh(surface.positions, surface.indices, surface.weights);
-    cutBorders(surface);
-
+void SkinBuilder::emit(const Surface& surface, engine::MeshData& mesh, std::vector<std::array<uint8_t, 4>>& boneIndices,
+                       std::vector<std::array<float, 4>>& boneWeights) const {
     // Every triangle samples one palette block: a vertex on a border is split, one copy a colour.
-    engine::SkinnedMeshData out;
-    out.bones = model_.bones;
-    out.bindPoses = model_.bindPoses;
     const std::vector<std::vector<float>>& weights = surface.weights;
     std::map<std::pair<uint32_t, int>, uint32_t> split;
     for (size_t t = 0; t + 2 < surface.indices.size(); t += 3) {
         const int color = surface.triangleColors[t / 3];
         for (int k = 0; k < 3; ++k) {
             const uint32_t v = surface.indices[t + k];
-            auto [it, fresh] = split.emplace(std::make_pair(v, color), static_cast<uint32_t>(out.mesh.positions.size()));
+            auto [it, fresh] = split.emplace(std::make_pair(v, color), static_cast<uint32_t>(mesh.positions.size()));
             if (fresh) {
-                out.mesh.positions.push_back(surface.positions[v]);
-                out.mesh.normals.push_back(surface.normals[v]);
-                out.mesh.uvs.push_back(uvOf(color));
+                mesh.positions.push_back(surface.positions[v]);
+                mesh.normals.push_back(surface.normals[v]);
+                mesh.uvs.push_back(uvOf(color));
                 // The four strongest bones, renormalised.
                 std::vector<size_t> order(model_.bones.size());
                 std::iota(order.begin(), order.end(), size_t{0});
@@ -189,13 +215,27 @@ engine::SkinnedMeshData SkinBuilder::build(float& cell) const {
                     sum += value;
                 }
                 for (float& x : w) x /= sum;
-                out.boneIndices.push_back(idx);
-                out.boneWeights.push_back(w);
+                boneIndices.push_back(idx);
+                boneWeights.push_back(w);
             }
-            out.mesh.indices.push_back(it->second);
+            mesh.indices.push_back(it->second);
         }
     }
-    out.mesh.computeBounds();
+    mesh.computeBounds();
+}
+
+engine::SkinnedMeshData SkinBuilder::build(std::vector<float>& cells) const {
+    engine::SkinnedMeshData out;
+    out.bones = model_.bones;
+    out.bindPoses = model_.bindPoses;
+    cells.assign(1 + kLevelShares.size(), 0.0f);
+    emit(surface(static_cast<float>(model_.triangles), nullptr, 0.0f, cells[0]), out.mesh, out.boneIndices, out.boneWeights);
+    const auto full = static_cast<float>(out.mesh.triangleCount());
+    const float soles = out.mesh.boundsMin.y;
+    for (size_t l = 0; l < kLevelShares.size(); ++l) {
+        engine::SkinnedLevel& level = out.levels.emplace_back();
+        emit(surface(full * kLevelShares[l], &soles, kLevelGrow[l], cells[l + 1]), level.mesh, level.boneIndices, level.boneWeights);
+    }
     return out;
 }
 

@@ -43,8 +43,8 @@ int generate(const std::filesystem::path& assets, const std::filesystem::path& i
         return 1;
     }
     chargen::SkinBuilder builder(model);
-    float cell = 0.0f;
-    const engine::SkinnedMeshData skin = builder.build(cell);
+    std::vector<float> cells;
+    const engine::SkinnedMeshData skin = builder.build(cells);
     const std::string output = "generated/characters/" + input.stem().string();
     const std::filesystem::path base = assets / output;
     if (!writeFile(base.string() + ".bmp", builder.palette()) ||
@@ -52,8 +52,12 @@ int generate(const std::filesystem::path& assets, const std::filesystem::path& i
         std::cerr << base.string() << ": cannot be written " << error << "\n";
         return 1;
     }
-    std::printf("%s: %zu triangles, %zu vertices, cell %.4f m\n", output.c_str(), skin.mesh.triangleCount(),
-                skin.mesh.vertexCount(), static_cast<double>(cell));
+    std::printf("%s: %zu triangles, %zu vertices, cell %.4f m", output.c_str(), skin.mesh.triangleCount(),
+                skin.mesh.vertexCount(), static_cast<double>(cells[0]));
+    for (size_t l = 0; l < skin.levels.size(); ++l)
+        std::printf("; level %zu: %zu triangles, cell %.4f m", l + 1, skin.levels[l].mesh.triangleCount(),
+                    static_cast<double>(cells[l + 1]));
+    std::printf("\n");
     return 0;
 }
 
