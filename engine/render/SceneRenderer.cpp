@@ -231,7 +231,6 @@ void SceneRenderer::collect(RenderStats& stats) {
         Item it{};
         it.renderer = r;
         it.data = data.get();
-        it.mesh = &meshes_.get(data, r->meshRevision());
         it.model = r->transform().localToWorldMatrix();
         it.normalMatrix = glm::inverseTranspose(glm::mat3(it.model));
         r->worldBounds(it.model, it.boundsMin, it.boundsMax);
@@ -240,6 +239,9 @@ void SceneRenderer::collect(RenderStats& stats) {
         it.transparent = r->material.isTransparent();
         it.large = glm::length(it.boundsMax - it.boundsMin) > 20.0f;
         it.layer = r->gameObject().layer();
+        // Merged props are drawn from their vertices on the CPU: only the others need GL's copy (a
+        // skinned body's changes every frame it moves).
+        it.mesh = batchable(it) ? nullptr : &meshes_.get(data, r->meshRevision());
         items_.push_back(it);
     }
     stats.renderers = static_cast<int>(items_.size());

@@ -60,7 +60,7 @@ private:
     struct Item {
         MeshRenderer* renderer;
         const MeshData* data;
-        const GpuMesh* mesh;
+        const GpuMesh* mesh; ///< GL's copy, for items drawn one by one (null for merged props)
         glm::mat4 model;
         glm::mat3 normalMatrix;
         glm::vec3 boundsMin, boundsMax;
