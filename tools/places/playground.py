@@ -111,7 +111,8 @@ def build():
     for i, (x, z, w, h, c) in enumerate([(-50, 45, 14, 16, (0.85, 0.75, 0.65)), (-20, 55, 18, 12, (0.7, 0.78, 0.85)),
                                          (20, 52, 16, 20, (0.9, 0.85, 0.7)), (52, 40, 12, 14, (0.75, 0.7, 0.8)),
                                          (55, -30, 14, 18, (0.8, 0.85, 0.75)), (-55, -35, 16, 12, (0.88, 0.72, 0.7))]):
-        out.append(part(f"Building{i + 1}", "box", [x, h / 2.0, z], [w, h, w * 0.8], rgba(*c), shadows=False))
+        out.append(part(f"Building{i + 1}", "box", [x, h / 2.0, z], [w, h, w * 0.8], rgba(*c), shadows=False,
+                        tex="facade"))
 
     out += [fence("FenceNorth", -32, 32, 32, 32, rgba(0.2, 0.45, 0.3), rgba(0.2, 0.45, 0.3), 1.2),
             fence("FenceSouth", -32, -32, 32, -32, rgba(0.2, 0.45, 0.3), rgba(0.2, 0.45, 0.3), 1.2),
