@@ -518,16 +518,20 @@ void SceneRenderer::renderShadowMap(Camera* focus, RenderStats& stats) {
     drawCasters(shadowMap_, false, moving, lods, stats);
 }
 
-void SceneRenderer::copyDepth(const RenderTarget& from, RenderTarget& to, RenderStats& stats) {
-    glBindFramebuffer(GL_FRAMEBUFFER, to.framebuffer());
-    glViewport(0, 0, to.width(), to.height());
+void SceneRenderer::beginDepthPass(RenderTarget& target, unsigned int depthFunc) {
+    glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer());
+    glViewport(0, 0, target.width(), target.height());
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
-    // Depth testing must be on for depths to be written at all; ALWAYS lets every texel through.
     glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_ALWAYS);
+    glDepthFunc(depthFunc);
     glDepthMask(GL_TRUE);
+}
+
+void SceneRenderer::copyDepth(const RenderTarget& from, RenderTarget& to, RenderStats& stats) {
+    // Depth testing must be on for depths to be written at all; ALWAYS lets every texel through.
+    beginDepthPass(to, GL_ALWAYS);
     depthCopy_.use();
     glUniform1i(depthCopy_.location("uDepth"), 0);
     glActiveTexture(GL_TEXTURE0);
@@ -544,15 +548,8 @@ void SceneRenderer::copyDepth(const RenderTarget& from, RenderTarget& to, Render
 
 void SceneRenderer::drawCasters(RenderTarget& map, bool clear, const std::vector<const Item*>& casters,
                                 const std::vector<const MeshData*>& lods, RenderStats& stats) {
-    glBindFramebuffer(GL_FRAMEBUFFER, map.framebuffer());
-    glViewport(0, 0, map.width(), map.height());
-    glDisable(GL_SCISSOR_TEST);
-    glDisable(GL_BLEND);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LESS);
-    glDepthMask(GL_TRUE);
+    beginDepthPass(map, GL_LESS);
     if (clear) glClear(GL_DEPTH_BUFFER_BIT);
-    glDisable(GL_CULL_FACE);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 3.0f);
     shadow_.use();

@@ -196,6 +196,8 @@ private:
     std::vector<glm::vec4> clipCorners_;  ///< and in the view's clip space
     std::vector<uint32_t> slots_;         ///< and where each went in the batch, if it did
     bool cullTriangles_ = true;
+    /// Binds a depth-only target for drawing: whole viewport, no blending or culling, depth written.
+    void beginDepthPass(RenderTarget& target, unsigned int depthFunc);
     /// `from`'s depths into `to` (both shadow maps of one size), drawn rather than blitted.
     void copyDepth(const RenderTarget& from, RenderTarget& to, RenderStats& stats);
     ShaderProgram depthCopy_;
